@@ -1,0 +1,76 @@
+// File services: open, create, read and write blocks and text lines, close,
+// delete, and directory search. Every operation leaves a result code (0 for
+// success) that the caller tests with take_io_result.
+//
+// Names are looked up without regard to letter case, so "MYWORLD.YEB" finds
+// "myworld.yeb"; a file that does not exist yet is created with the name as
+// given. Replacing a file goes through a temporary file in the same folder
+// that is renamed over the old one only once every write has succeeded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yeb::platform {
+
+// Result codes, as the error window shows them.
+enum IoResult : int16_t {
+    io_ok = 0,
+    io_file_not_found = 2,
+    io_path_not_found = 3,
+    io_too_many_open_files = 4,
+    io_access_denied = 5,
+    io_disk_read_error = 100,
+    io_disk_write_error = 101,
+    io_file_not_open = 103,
+};
+
+struct File {
+    int descriptor = -1;
+    std::string path;       // the file as found or to be created
+    std::string temporary;  // while replacing: the file being written
+    std::string pending;    // text read ahead by read_text_line
+    bool at_end = false;
+    bool is_open() const { return descriptor >= 0; }
+};
+
+// The result of the last operation; reading it clears it.
+int16_t take_io_result();
+int16_t peek_io_result();
+
+// The existing file whose name matches without regard to case (the exact
+// name first), or the name itself when none does.
+std::string resolve_file_name(std::string_view name);
+bool file_exists(std::string_view name);
+
+bool open_for_reading(std::string_view name, File& file);
+// Starts replacing (or creating) the named file. Nothing happens to an
+// existing file until commit_replace.
+bool begin_replace(std::string_view name, File& file);
+// Flushes the new file to disk and puts it in place of the old one.
+bool commit_replace(File& file);
+// Gives up a replacement: the temporary file is removed, the old file stays.
+void abort_replace(File& file);
+
+// Reads exactly count bytes; a short read is a read error.
+bool read_block(File& file, void* buffer, size_t count);
+bool write_block(File& file, const void* buffer, size_t count);
+// One line without its line end (CR LF, LF or CR). False at the end of the
+// file or on an error.
+bool read_text_line(File& file, std::string& line);
+bool write_text_line(File& file, std::string_view line);
+void close_file(File& file);
+bool delete_file(std::string_view name);
+
+// The names of the files in the current folder whose name ends in extension
+// (compared without regard to case), in the order the folder lists them.
+std::vector<std::string> find_files(std::string_view extension);
+
+// Test hook: the n-th write from now fails as a full disk would (n >= 1);
+// 0 turns the failure off.
+void fail_write_after(int n);
+
+}  // namespace yeb::platform

@@ -1,0 +1,88 @@
+#include "platform/input.h"
+
+#include "platform/backend.h"
+
+namespace yeb {
+
+int16_t input_delta_x = 0;
+int16_t input_delta_y = 0;
+bool input_shift_held = false;
+uint8_t input_key = 0;
+std::string key_queue;
+
+namespace {
+
+constexpr size_t key_queue_capacity = 255;
+
+void queue_key(uint8_t key) {
+    if (key_queue.size() < key_queue_capacity) key_queue.push_back(static_cast<char>(key));
+}
+
+}  // namespace
+
+void init_input() {
+    input_delta_x = 0;
+    input_delta_y = 0;
+    input_shift_held = false;
+    input_key = 0;
+    key_queue.clear();
+}
+
+bool read_shift_state() { return platform::backend().shift_held(); }
+
+void read_input() {
+    input_delta_x = 0;
+    input_delta_y = 0;
+    input_shift_held = false;
+
+    platform::Backend& keyboard = platform::backend();
+    while (keyboard.key_waiting()) {
+        const uint8_t key = keyboard.next_key_byte();
+        // 0 introduces an extended key; Ctrl-A and Ctrl-B are taken the same way.
+        if (key <= 2) {
+            queue_key(static_cast<uint8_t>(keyboard.next_key_byte() | 128));
+        } else {
+            queue_key(key);
+        }
+    }
+
+    if (key_queue.empty()) {
+        input_key = 0;
+    } else {
+        input_key = static_cast<uint8_t>(key_queue.front());
+        key_queue.erase(0, 1);
+    }
+
+    switch (input_key) {
+        case key_up:
+        case '8':
+            input_delta_y = -1;
+            break;
+        case key_left:
+        case '4':
+            input_delta_x = -1;
+            break;
+        case key_right:
+        case '6':
+            input_delta_x = 1;
+            break;
+        case key_down:
+        case '2':
+            input_delta_y = 1;
+            break;
+        default:
+            break;
+    }
+    if (input_delta_x != 0 || input_delta_y != 0) input_shift_held = read_shift_state();
+}
+
+void wait_for_key() {
+    constexpr int idle_wait_ms = 100;
+    for (;;) {
+        read_input();
+        if (input_key != 0) return;
+        platform::backend().wait_for_key_or(idle_wait_ms);
+    }
+}
+
+}  // namespace yeb

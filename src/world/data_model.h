@@ -1,0 +1,264 @@
+// The records every part of the program works on: tiles, actors, the current
+// board, the packed boards of the world, the player's and world's state, and
+// the play state shared between subsystems. Plain data, one instance each.
+//
+// Actor, BoardSettings and WorldState are stored byte for byte in packed
+// boards and world files; their stored forms are built and read explicitly
+// (little-endian) by the serialise/deserialise functions below, never by
+// copying memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "world/short_string.h"
+
+namespace yeb {
+
+// --- Board geometry ----------------------------------------------------------
+
+constexpr int board_width = 60;   // playfield columns, x = 1..60
+constexpr int board_height = 25;  // playfield rows, y = 1..25
+constexpr int board_grid_width = board_width + 2;    // x = 0..61 with the edge ring
+constexpr int board_grid_height = board_height + 2;  // y = 0..26 with the edge ring
+constexpr int playfield_cells = board_width * board_height;
+
+constexpr int max_actor_index = 150;  // actors 0..150 may be in use
+constexpr int max_board_index = 100;  // boards 0..100
+constexpr int pack_buffer_size = 20000;
+
+// --- Element kinds -------------------------------------------------------------
+
+using ElementKind = uint8_t;
+
+enum Kind : ElementKind {
+    kind_empty = 0,
+    kind_board_edge = 1,
+    kind_messenger = 2,
+    kind_monitor = 3,
+    kind_player = 4,
+    kind_ammo = 5,
+    kind_torch = 6,
+    kind_gem = 7,
+    kind_key = 8,
+    kind_door = 9,
+    kind_scroll = 10,
+    kind_passage = 11,
+    kind_duplicator = 12,
+    kind_bomb = 13,
+    kind_energizer = 14,
+    kind_star = 15,
+    kind_clockwise = 16,
+    kind_counter = 17,
+    kind_bullet = 18,
+    kind_water = 19,
+    kind_forest = 20,
+    kind_solid = 21,
+    kind_normal = 22,
+    kind_breakable = 23,
+    kind_boulder = 24,
+    kind_slider_ns = 25,
+    kind_slider_ew = 26,
+    kind_fake = 27,
+    kind_invisible = 28,
+    kind_blink_wall = 29,
+    kind_transporter = 30,
+    kind_line = 31,
+    kind_ricochet = 32,
+    kind_blink_ray_horizontal = 33,
+    kind_bear = 34,
+    kind_ruffian = 35,
+    kind_object = 36,
+    kind_slime = 37,
+    kind_shark = 38,
+    kind_spinning_gun = 39,
+    kind_pusher = 40,
+    kind_lion = 41,
+    kind_tiger = 42,
+    kind_blink_ray_vertical = 43,
+    kind_head = 44,
+    kind_segment = 45,
+    kind_unused = 46,
+    kind_text_blue = 47,
+    kind_text_green = 48,
+    kind_text_cyan = 49,
+    kind_text_red = 50,
+    kind_text_purple = 51,
+    kind_text_brown = 52,
+    kind_text_white = 53,
+};
+
+constexpr int element_kind_count = 54;
+
+// --- Records -------------------------------------------------------------------
+
+// A stored boolean: one byte, 0 false and any other value true. Kept as the
+// byte itself so that records copy through loading and saving unchanged.
+using StoredBool = uint8_t;
+
+struct Tile {
+    ElementKind kind = 0;
+    uint8_t colour = 0;
+    bool operator==(const Tile&) const = default;
+};
+
+constexpr Tile board_edge_tile{kind_board_edge, 0x00};
+constexpr Tile border_wall_tile{kind_normal, 0x0E};
+
+// The program text of an object or scroll. Several actors may hold the same
+// text (after a bind); they then share one ProgramText, and the text is
+// released when the last of them lets go of it.
+using ProgramText = std::vector<uint8_t>;
+using ProgramRef = std::shared_ptr<ProgramText>;
+
+constexpr int actor_stored_size = 33;
+
+struct Actor {
+    uint8_t x = 0;
+    uint8_t y = 0;
+    int16_t step_x = 0;
+    int16_t step_y = 0;
+    int16_t cycle = 0;
+    uint8_t param1 = 0;
+    uint8_t param2 = 0;
+    uint8_t param3 = 0;
+    int16_t follower = -1;
+    int16_t leader = -1;
+    Tile under{};
+    ProgramRef program;
+    // The 4 stored bytes of the program reference carry no meaning; they are
+    // kept as read so that a file loads and saves back byte for byte.
+    std::array<uint8_t, 4> program_stored{};
+    int16_t program_pos = 0;
+    int16_t program_len = 0;
+    std::array<uint8_t, 8> reserved{};
+};
+
+// Every field 0 except the chain links; the usual template for add_actor.
+extern const Actor blank_actor;
+
+constexpr int board_settings_stored_size = 86;
+
+struct BoardSettings {
+    uint8_t max_shots = 255;
+    StoredBool is_dark = 0;
+    std::array<uint8_t, 4> neighbours{};  // north, south, west, east
+    StoredBool reenter_when_zapped = 0;
+    ShortString<58> message;
+    uint8_t entry_x = 0;
+    uint8_t entry_y = 0;
+    int16_t time_limit = 0;
+    std::array<uint8_t, 16> reserved{};
+};
+
+constexpr int world_state_stored_size = 275;
+constexpr int flag_count = 10;
+
+struct WorldState {
+    int16_t ammo = 0;
+    int16_t gems = 0;
+    std::array<StoredBool, 8> keys{};  // keys[1..7]; keys[0] is not stored
+    int16_t health = 100;
+    int16_t current_board = 0;
+    int16_t torches = 0;
+    int16_t torch_ticks = 0;
+    int16_t energizer_ticks = 0;
+    int16_t reserved_21 = 0;
+    int16_t score = 0;
+    ShortString<20> world_name;
+    std::array<ShortString<20>, flag_count + 1> flags{};  // flags[1..10]
+    int16_t board_time = 0;
+    int16_t board_time_stamp = 0;
+    StoredBool needs_reload = 0;
+    std::array<uint8_t, 14> reserved_261{};
+};
+
+struct Board {
+    ShortString<50> title;
+    Tile tiles[board_grid_width][board_grid_height]{};  // [x][y]
+    int16_t actor_count = 0;
+    std::array<Actor, max_actor_index + 2> actors{};    // room for one more, never used
+    BoardSettings settings;
+};
+
+struct PackedBoard {
+    std::vector<uint8_t> data;  // empty: no block
+    uint16_t size() const { return static_cast<uint16_t>(data.size()); }
+};
+
+struct WorldMemory {
+    int16_t last_board = 0;
+    std::array<PackedBoard, max_board_index + 1> packed_boards{};
+};
+
+struct CellPosition {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+// --- The global instances ------------------------------------------------------
+
+extern Board board;
+extern WorldMemory world;
+extern WorldState world_state;
+
+// --- Directions ------------------------------------------------------------------
+
+// north, south, west, east
+constexpr std::array<int16_t, 4> direction_dx{0, 0, -1, 1};
+constexpr std::array<int16_t, 4> direction_dy{-1, 1, 0, 0};
+
+// --- Play state shared between subsystems ----------------------------------------
+
+extern uint8_t game_speed;
+extern int16_t tick_interval;
+extern int16_t current_tick;
+extern int16_t current_actor;
+extern int16_t tick_stamp;
+extern bool paused;
+extern bool game_over;
+extern bool quit_requested;
+extern int16_t play_as_kind;
+extern int16_t return_board;
+extern bool first_title_run;
+extern bool editor_enabled;
+extern bool debug_mode;
+extern bool editor_mode;
+extern ShortString<50> start_world_name;
+extern ShortString<50> loaded_world_file;
+extern ShortString<50> saved_game_name;
+extern ShortString<50> board_file_name;
+// Scratch space for assembling a packed board or a file header. It grows when
+// a board needs more than its first 20000 bytes, so it can never overflow.
+extern std::vector<uint8_t> pack_buffer;
+extern std::array<CellPosition, playfield_cells> cell_order;
+
+// --- Stored forms ------------------------------------------------------------------
+
+void serialise_actor(const Actor& actor, uint8_t* out);
+void deserialise_actor(const uint8_t* in, Actor& actor);
+void serialise_board_settings(const BoardSettings& settings, uint8_t* out);
+void deserialise_board_settings(const uint8_t* in, BoardSettings& settings);
+void serialise_world_state(const WorldState& state, uint8_t* out);
+void deserialise_world_state(const uint8_t* in, WorldState& state);
+
+// Little-endian helpers shared by the stored forms.
+inline void put_int16(uint8_t* out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    out[0] = static_cast<uint8_t>(bits & 0xFF);
+    out[1] = static_cast<uint8_t>(bits >> 8);
+}
+inline int16_t get_int16(const uint8_t* in) {
+    return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
+}
+inline void put_uint16(uint8_t* out, uint16_t value) {
+    out[0] = static_cast<uint8_t>(value & 0xFF);
+    out[1] = static_cast<uint8_t>(value >> 8);
+}
+inline uint16_t get_uint16(const uint8_t* in) {
+    return static_cast<uint16_t>(in[0] | (in[1] << 8));
+}
+
+}  // namespace yeb

@@ -1,0 +1,162 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "test_support.h"
+#include "world/data_model.h"
+
+namespace yeb {
+namespace {
+
+class StartupTest : public testing::FolderTest {
+protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        start_world_name = default_start_world_name;
+        editor_enabled = true;
+        calibration_countdown = 36;
+        use_dos_clock = false;
+    }
+};
+
+struct CommandLineCase {
+    std::vector<std::string> parameters;
+    const char* world;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    for (const std::string& p : c.parameters) *os << p << ' ';
+    *os << "-> " << c.world;
+}
+
+class CommandLineTest : public StartupTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineTest, WorldNames) {
+    parse_command_line(GetParam().parameters);
+    EXPECT_EQ(start_world_name.view(), GetParam().world);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(CommandLineCase{{"MYWORLD.YEB"}, "MYWORLD"}, CommandLineCase{{"A.B"}, "A.B"},
+                      CommandLineCase{{"AB.CDE"}, "AB"},
+                      CommandLineCase{{"AB.CDEF"}, "AB.CDEF"}, CommandLineCase{{"ABCD"}, "ABCD"}, CommandLineCase{{"WORLD1.SAV"}, "WORLD1"},
+                      CommandLineCase{{".YEB"}, ".YEB"}, CommandLineCase{{"X.YEB"}, "X"},
+                      CommandLineCase{{"FIRST", "SECOND.YEB"}, "SECOND"},
+                      CommandLineCase{{"/Q", "/x"}, "DEMO"},
+                      CommandLineCase{{std::string(60, 'N')}, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"}));
+
+TEST_F(StartupTest, SwitchTChoosesTheTimerClockInEitherCase) {
+    for (const char* parameter : {"/T", "/t"}) {
+        calibration_countdown = 36;
+        use_dos_clock = true;
+        parse_command_line({parameter});
+        EXPECT_EQ(calibration_countdown, 0) << parameter;
+        EXPECT_FALSE(use_dos_clock) << parameter;
+        EXPECT_EQ(start_world_name.view(), "DEMO");
+    }
+}
+
+TEST_F(StartupTest, ConfigurationNamesTheStartWorld) {
+    write_file("yeb.cfg", "CASTLE\r\nignored\r\n");
+    read_config();
+    EXPECT_EQ(start_world_name.view(), "CASTLE");
+    EXPECT_TRUE(editor_enabled);
+}
+
+TEST_F(StartupTest, AStarDisablesTheEditor) {
+    write_file("yeb.cfg", "*GARDEN\n");
+    read_config();
+    EXPECT_EQ(start_world_name.view(), "GARDEN");
+    EXPECT_FALSE(editor_enabled);
+}
+
+TEST_F(StartupTest, AStarAloneKeepsTheDefaultWorld) {
+    write_file("yeb.cfg", "*");
+    read_config();
+    EXPECT_EQ(start_world_name.view(), "DEMO");
+    EXPECT_FALSE(editor_enabled);
+}
+
+TEST_F(StartupTest, AMissingConfigurationChangesNothing) {
+    read_config();
+    EXPECT_EQ(start_world_name.view(), "DEMO");
+    EXPECT_TRUE(editor_enabled);
+}
+
+TEST_F(StartupTest, TheConfigurationIsFoundWhateverItsCase) {
+    write_file("YEB.CFG", "HARBOUR\n");
+    read_config();
+    EXPECT_EQ(start_world_name.view(), "HARBOUR");
+}
+
+TEST_F(StartupTest, LongConfigurationLinesAreCut) {
+    write_file("yeb.cfg", std::string(70, 'W') + "\n");
+    read_config();
+    EXPECT_EQ(start_world_name.size(), 50);
+}
+
+TEST_F(StartupTest, CommandLineWinsOverTheConfiguration) {
+    write_file("yeb.cfg", "CASTLE\n");
+    read_config();
+    parse_command_line({"TRIALS.YEB"});
+    EXPECT_EQ(start_world_name.view(), "TRIALS");
+}
+
+TEST_F(StartupTest, CellOrderHoldsEveryPlayfieldCellOnce) {
+    for (uint32_t seed : {0u, 1u, 99u, 123456789u}) {
+        seed_random(seed);
+        build_cell_order();
+        std::set<std::pair<int, int>> seen;
+        for (const CellPosition& cell : cell_order) {
+            ASSERT_GE(cell.x, 1);
+            ASSERT_LE(cell.x, 60);
+            ASSERT_GE(cell.y, 1);
+            ASSERT_LE(cell.y, 25);
+            seen.insert({cell.x, cell.y});
+        }
+        EXPECT_EQ(seen.size(), 1500u) << seed;
+    }
+}
+
+TEST_F(StartupTest, WorldTableRowsPadTheNameTo11Characters) {
+    fill_world_table();
+    EXPECT_EQ(world_table_count, 7);
+    EXPECT_EQ(world_table[0].file_name.view(), "DEMO");
+    EXPECT_EQ(world_table[0].display_line.view().substr(0, 11), "DEMO       ");
+    EXPECT_GT(world_table[0].display_line.size(), 11);
+}
+
+TEST_F(StartupTest, StartProgramDrawsTheTitleBoardAndEndsCleanly) {
+    EXPECT_EQ(start_program({}), 0);
+    const std::vector<uint8_t>& shown = backend.screen_at_shutdown();
+    ASSERT_EQ(shown.size(), 4000u);
+    const auto cell = [&](int column, int row) {
+        const size_t at = 2 * static_cast<size_t>(row * 80 + column);
+        return ScreenCell{shown[at], shown[at + 1]};
+    };
+    // The bordered board: yellow walls around, the player at board (30, 12).
+    for (int column = 0; column < 60; ++column) {
+        ASSERT_EQ(cell(column, 0), (ScreenCell{0xB2, 0x0E}));
+        ASSERT_EQ(cell(column, 24), (ScreenCell{0xB2, 0x0E}));
+    }
+    for (int row = 0; row < 25; ++row) {
+        ASSERT_EQ(cell(0, row), (ScreenCell{0xB2, 0x0E}));
+        ASSERT_EQ(cell(59, row), (ScreenCell{0xB2, 0x0E}));
+    }
+    EXPECT_EQ(cell(29, 11), (ScreenCell{0x02, 0x1F}));
+    EXPECT_EQ(cell(30, 11), (ScreenCell{' ', 0x0F}));
+    EXPECT_EQ(cell(1, 1), (ScreenCell{' ', 0x0F}));
+    // After shut-down: a cleared screen with a visible cursor and black border.
+    EXPECT_TRUE(screen.cursor_visible);
+    EXPECT_EQ(screen.border_colour, 0);
+    EXPECT_EQ(screen.at(29, 11).character, ' ');
+}
+
+}  // namespace
+}  // namespace yeb

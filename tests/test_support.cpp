@@ -1,0 +1,74 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "elements/element_table.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "world/data_model.h"
+#include "world/packing.h"
+
+namespace yeb::testing {
+
+void EngineTest::SetUp() {
+    platform::install_backend(&backend);
+    init_screen();
+    init_input();
+    set_video_mode(80, 1);
+    seed_random(12345);
+    platform::take_io_result();
+    platform::fail_write_after(0);
+    for (int16_t y = 1; y <= 25; ++y) {
+        for (int16_t x = 1; x <= 60; ++x) cell_order[(y - 1) * 60 + (x - 1)] = CellPosition{x, y};
+    }
+    world_state = WorldState{};
+    current_actor = 0;
+    new_world();
+}
+
+void EngineTest::TearDown() { platform::install_backend(nullptr); }
+
+uint8_t EngineTest::glyph_at(int column, int row) { return screen.at(column, row).character; }
+uint8_t EngineTest::colour_at(int column, int row) { return screen.at(column, row).attribute; }
+
+std::string EngineTest::text_at(int column, int row, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>(screen.at(column + i, row).character);
+    return text;
+}
+
+void FolderTest::SetUp() {
+    previous_folder = std::filesystem::current_path();
+    static int folders_made = 0;
+    folder = std::filesystem::temp_directory_path() /
+             ("yeb-test-" + std::to_string(::getpid()) + "-" + std::to_string(++folders_made));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    EngineTest::SetUp();
+}
+
+void FolderTest::TearDown() {
+    EngineTest::TearDown();
+    std::filesystem::current_path(previous_folder);
+    std::filesystem::remove_all(folder);
+}
+
+void FolderTest::write_file(const std::string& name, const std::string& content) {
+    std::ofstream out(name, std::ios::binary);
+    out << content;
+}
+
+std::string FolderTest::read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace yeb::testing

@@ -1,0 +1,40 @@
+// Shared fixture: a fresh headless backend and a freshly started engine state
+// for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/headless/headless_backend.h"
+
+namespace yeb::testing {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The character and attribute of a screen cell.
+    static uint8_t glyph_at(int column, int row);
+    static uint8_t colour_at(int column, int row);
+    // The characters of a screen row from column, count cells long.
+    static std::string text_at(int column, int row, int count);
+
+    platform::HeadlessBackend backend;
+};
+
+// A test that also works in a fresh temporary folder, made current.
+class FolderTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void write_file(const std::string& name, const std::string& content);
+    static std::string read_file(const std::string& name);
+
+    std::filesystem::path folder;
+    std::filesystem::path previous_folder;
+};
+
+}  // namespace yeb::testing
