@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/screen.h"
+#include "shell/prompts.h"
 #include "shell/sidebar.h"
 #include "text/notice.h"
 #include "world/data_model.h"
@@ -276,6 +278,15 @@ bool save_world(std::string_view name, std::string_view ext) {
     const bool saved = !check_io_error();
     finish_save();
     return saved;
+}
+
+void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext) {
+    std::string name = default_name.str();
+    prompt_file_name(prompt, ext, name, enter_file_name);
+    if (input_key == key_escape || name.empty()) return;
+    default_name = name;
+    if (ext == ".YEB") world_state.world_name = name;
+    save_world(name, ext);
 }
 
 }  // namespace yeb

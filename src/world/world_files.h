@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "world/short_string.h"
+
 namespace yeb {
 
 constexpr int world_header_size = 512;
@@ -28,6 +30,12 @@ bool load_world(std::string_view name, std::string_view ext, bool title_only);
 // file was written; on failure the user has been told and any earlier file
 // of that name is unchanged. The world in memory is unchanged either way.
 bool save_world(std::string_view name, std::string_view ext);
+
+// Asks for a file name in the sidebar (offering default_name) and saves under
+// it, unless the question is left with Escape or an empty name. The name
+// entered becomes default_name; for a world file (".YEB") it also becomes the
+// world's name.
+void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext);
 
 // False if the last file operation succeeded; otherwise shows the error
 // window for its result code and returns true. Reading the code clears it.

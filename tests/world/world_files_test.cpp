@@ -581,3 +581,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace yeb
+
+namespace yeb {
+namespace {
+
+class SaveWorldPromptTest : public testing::FolderTest {};
+
+TEST_F(SaveWorldPromptTest, ASavedGameKeepsTheWorldName) {
+    world_state.world_name = "TOWN";
+    ShortString<50> name{"SAVED"};
+    backend.type_text("quest\r");
+    save_world_prompt("Save game:", name, ".SAV");
+    EXPECT_EQ(name.view(), "QUEST");
+    EXPECT_EQ(world_state.world_name.view(), "TOWN");
+    EXPECT_TRUE(std::filesystem::exists("QUEST.SAV"));
+}
+
+TEST_F(SaveWorldPromptTest, AWorldFileRenamesTheWorld) {
+    ShortString<50> name{"TEMP"};
+    backend.type_text("castle\r");
+    save_world_prompt("Save world:", name, ".YEB");
+    EXPECT_EQ(world_state.world_name.view(), "CASTLE");
+    ASSERT_TRUE(std::filesystem::exists("CASTLE.YEB"));
+    ASSERT_TRUE(load_world("CASTLE", ".YEB", false));
+    EXPECT_EQ(world_state.world_name.view(), "CASTLE");
+}
+
+TEST_F(SaveWorldPromptTest, EscapeOrAnEmptyNameSavesNothing) {
+    ShortString<50> name{"SAVED"};
+    backend.type_text("abc");
+    backend.type_key(key_escape);
+    save_world_prompt("Save game:", name, ".SAV");
+    EXPECT_EQ(name.view(), "SAVED");
+    backend.type_key(key_backspace);
+    backend.type_key(key_backspace);
+    backend.type_key(key_backspace);
+    backend.type_key(key_backspace);
+    backend.type_key(key_backspace);
+    backend.type_key(key_enter);
+    save_world_prompt("Save game:", name, ".SAV");
+    EXPECT_EQ(name.view(), "SAVED");
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+}  // namespace
+}  // namespace yeb
