@@ -1,0 +1,221 @@
+#include "platform/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace yeb::platform {
+
+namespace {
+
+const char* frontend_option(Frontend frontend) {
+    switch (frontend) {
+        case Frontend::sdl:
+            return "--sdl";
+        case Frontend::terminal:
+            return "--terminal";
+        case Frontend::headless:
+            return "--headless";
+        case Frontend::automatic:
+            break;
+    }
+    return "";
+}
+
+// A whole decimal number within minimum..maximum, nothing else.
+std::optional<int64_t> parse_number(std::string_view text, int64_t minimum, int64_t maximum) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (value < minimum || value > maximum) return std::nullopt;
+    return value;
+}
+
+class Parser {
+  public:
+    explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+    ParsedOptions run() {
+        // Help is shown whatever else the line holds.
+        for (const std::string& argument : arguments_) {
+            if (argument == "--") break;
+            if (argument == "--help" || argument == "-h") {
+                ParsedOptions help;
+                help.options.show_help = true;
+                return help;
+            }
+        }
+        ParsedOptions result;
+        for (index_ = 0; index_ < arguments_.size() && result.error.empty(); ++index_) {
+            const std::string& argument = arguments_[index_];
+            if (argument == "--") {
+                for (++index_; index_ < arguments_.size(); ++index_) {
+                    result.options.program_parameters.push_back(arguments_[index_]);
+                }
+                break;
+            }
+            if (argument.size() < 2 || argument[0] != '-') {
+                result.options.program_parameters.push_back(argument);
+                continue;
+            }
+            result.error = take_option(argument, result.options);
+        }
+        if (result.error.empty()) result.error = check(result.options);
+        return result;
+    }
+
+  private:
+    // Parses one option (and its value, which may be the next argument).
+    std::string take_option(const std::string& argument, Options& options) {
+        std::string_view name = argument;
+        std::optional<std::string> attached_value;
+        if (const size_t equals = name.find('='); equals != std::string_view::npos) {
+            attached_value = std::string(name.substr(equals + 1));
+            name = name.substr(0, equals);
+        }
+
+        const auto flag = [&](auto apply) -> std::string {
+            if (attached_value) return std::string(name) + " takes no value";
+            apply();
+            return frontend_error_;
+        };
+        if (name == "--sdl") return flag([&] { choose(options, Frontend::sdl); });
+        if (name == "--terminal") return flag([&] { choose(options, Frontend::terminal); });
+        if (name == "--headless") return flag([&] { choose(options, Frontend::headless); });
+        if (name == "--mute") return flag([&] { options.muted = true; });
+
+        const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
+                                 name == "--sound-log" || name == "--volume";
+        if (!takes_value) return "unknown option " + std::string(name);
+
+        std::string value;
+        if (attached_value) {
+            value = *attached_value;
+        } else if (index_ + 1 < arguments_.size() && !arguments_[index_ + 1].starts_with("--")) {
+            value = arguments_[++index_];
+        }
+        const bool is_number = name == "--seed" || name == "--volume";
+        if (value.empty()) {
+            return std::string(name) + (is_number ? " needs a number" : " needs a file name");
+        }
+
+        if (name == "--script") {
+            options.script_file = value;
+        } else if (name == "--dump") {
+            options.dump_file = value;
+        } else if (name == "--sound-log") {
+            options.sound_log_file = value;
+        } else if (name == "--seed") {
+            const std::optional<int64_t> seed = parse_number(value, 0, UINT32_MAX);
+            if (!seed)
+                return "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
+            options.seed = static_cast<uint32_t>(*seed);
+            seed_given_ = true;
+        } else {
+            const std::optional<int64_t> volume = parse_number(value, 0, 100);
+            if (!volume)
+                return "--volume needs a whole number from 0 to 100, not \"" + value + "\"";
+            options.volume_percent = static_cast<int>(*volume);
+        }
+        return "";
+    }
+
+    void choose(Options& options, Frontend frontend) {
+        if (options.frontend != Frontend::automatic && options.frontend != frontend) {
+            frontend_error_ = std::string("choose one frontend, not both ") +
+                              frontend_option(options.frontend) + " and " +
+                              frontend_option(frontend);
+            return;
+        }
+        options.frontend = frontend;
+    }
+
+    std::string check(const Options& options) const {
+        const bool headless = options.frontend == Frontend::headless;
+        if (headless && options.script_file.empty()) return "--headless needs --script FILE";
+        if (!headless) {
+            const char* automation_option = !options.script_file.empty()      ? "--script"
+                                            : seed_given_                     ? "--seed"
+                                            : !options.dump_file.empty()      ? "--dump"
+                                            : !options.sound_log_file.empty() ? "--sound-log"
+                                                                              : nullptr;
+            if (automation_option != nullptr) {
+                return std::string(automation_option) + " works only with --headless";
+            }
+        }
+        return "";
+    }
+
+    const std::vector<std::string>& arguments_;
+    size_t index_ = 0;
+    bool seed_given_ = false;
+    std::string frontend_error_;
+};
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& arguments) {
+    return Parser(arguments).run();
+}
+
+std::string help_text() {
+    return R"(Usage: yeb [options] [WORLD] [/T]
+
+Starts the game on the world WORLD (WORLD.YEB in the current folder); without
+one, on the world named in yeb.cfg, or DEMO. /T makes the game clock count
+timer ticks only.
+
+Frontends (the program picks one when none is given):
+  --sdl              a window
+  --terminal         the terminal the program was started in
+  --headless         no screen, keyboard or sound: an automated run (below)
+Sound:
+  --volume N         speaker volume, 0 to 100
+  --mute             no sound
+Other:
+  --help, -h         show this text
+
+Automated runs:
+  yeb --headless --script FILE [--seed N] [--dump FILE] [--sound-log FILE]
+      [WORLD] [/T]
+
+  The whole program runs as fast as the machine allows on a virtual clock that
+  starts at 0 and moves only while the program waits, so that the same script,
+  seed and files give exactly the same run every time.
+  --script FILE      the keys and waits that drive the run (see below)
+  --seed N           seed of the random generator, 0 to 4294967295 (default 0)
+  --dump FILE        at the end, write the screen to FILE (format below). When
+                     the program quits by itself, this is the screen as it was
+                     when shut-down began, before it was cleared.
+  --sound-log FILE   write every change of the speaker, one a line: the virtual
+                     time in milliseconds, then "on HZ" or "off"
+
+  Script lines, one a line; blank lines and lines starting with # are skipped:
+    wait H           let the program run on for H hundredths of a second
+    key NAME         press one key: a printable character as itself, or enter,
+                     esc, tab, backspace, space, up, down, left, right, pgup,
+                     pgdn, ins, del, home, end, f1 to f10, alt-p, ctrl-a to
+                     ctrl-z; shift+up, shift+down, shift+left, shift+right hold
+                     shift for the arrow (names in any case)
+    type TEXT        press the characters of TEXT (all after one space) in
+                     turn; code-page-437 glyphs in UTF-8 type their characters
+    dump FILE        write the screen as it is now to FILE
+  Keys wait in the keyboard until the program reads them, so keys with no wait
+  between them arrive at once. The first lines are taken when the program
+  first waits or reads the keyboard; a wait counts from the moment it is
+  taken. The run ends when the last line has been taken (exit code 0), so end
+  with a wait to let the program act on the last keys; it ends earlier when
+  the program quits by itself (its own exit code).
+
+  Dump format: 25 lines of 80 characters, each cell's character as its
+  code-page-437 glyph in UTF-8 (character 0 as a space); a line "--"; then 25
+  lines of 160 lowercase hexadecimal digits, each cell's attribute as two
+  digits, left to right.
+
+Exit codes: the game's own (0 after a normal quit); 2 for bad options or a bad
+script (reported with its line number; nothing is run); 3 when a dump or the
+sound log could not be written.
+)";
+}
+
+}  // namespace yeb::platform

@@ -1,0 +1,54 @@
+// The program's own command-line options (those starting with "--"), parsed
+// apart from the game's parameters (world name, /T), which pass through to
+// start-up untouched. Parsing is pure: it takes the arguments and returns the
+// options or the text of what was wrong with them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yeb::platform {
+
+enum class Frontend {
+    automatic,  // the best one the machine offers
+    sdl,        // a window
+    terminal,   // the terminal the program was started in
+    headless,   // no screen or keyboard: a script drives the run
+};
+
+struct Options {
+    bool show_help = false;
+    Frontend frontend = Frontend::automatic;
+    std::optional<int> volume_percent;  // 0..100; unset: the frontend's default
+    bool muted = false;
+
+    // Automated runs (only with the headless frontend).
+    std::string script_file;
+    uint32_t seed = 0;
+    std::string dump_file;       // empty: no final dump
+    std::string sound_log_file;  // empty: no sound log
+
+    // Everything that is not one of our options, in order: the world name
+    // and the switches such as /T.
+    std::vector<std::string> program_parameters;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the arguments were good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name.
+ParsedOptions parse_options(const std::vector<std::string>& arguments);
+
+// The text that --help prints.
+std::string help_text();
+
+// The exit codes of the program besides the game's own.
+constexpr int exit_bad_usage = 2;      // bad options or script; nothing was run
+constexpr int exit_output_failed = 3;  // a dump or sound log could not be written
+
+}  // namespace yeb::platform

@@ -1,0 +1,159 @@
+// End-to-end tests of automated runs: the real program, started as a process
+// with a script, checked through its exit code, screen dump and sound log.
+#include <gtest/gtest.h>
+
+#include "e2e/run_program.h"
+
+namespace yeb::testing {
+namespace {
+
+std::string repeat(std::string_view text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+}
+
+// The title board of a new world: yellow walls round an empty board (white on
+// black), the player (white on blue) at board (30, 12).
+struct Expectation {
+    std::vector<std::string> glyphs;
+    std::vector<std::string> attributes;
+};
+
+Expectation new_world_title_board() {
+    Expectation board;
+    const std::string wall = "\u2593";
+    for (int row = 0; row < 25; ++row) {
+        if (row == 0 || row == 24) {
+            board.glyphs.push_back(repeat(wall, 60));
+            board.attributes.push_back(repeat("0e", 60));
+        } else if (row == 11) {
+            board.glyphs.push_back(wall + repeat(" ", 28) + "\u263B" + repeat(" ", 29) + wall);
+            board.attributes.push_back("0e" + repeat("0f", 28) + "1f" + repeat("0f", 29) + "0e");
+        } else {
+            board.glyphs.push_back(wall + repeat(" ", 58) + wall);
+            board.attributes.push_back("0e" + repeat("0f", 58) + "0e");
+        }
+    }
+    return board;
+}
+
+TEST(Automation, TheTitleBoardOfANewWorldFillsThePlayfield) {
+    ProgramRunRequest request;
+    request.script = "wait 100\n";
+    const ProgramRun run = run_program(request);
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_TRUE(run.dump_written) << run.standard_error;
+    EXPECT_TRUE(run.sound_log_written);
+    const Expectation board = new_world_title_board();
+    EXPECT_TRUE(region_matches(run.dump, playfield_region, board.glyphs, board.attributes));
+}
+
+TEST(Automation, TheSameScriptSeedAndFilesGiveTheSameRun) {
+    ProgramRunRequest request;
+    request.script =
+        "# walk about, look at the screen, walk back\n"
+        "wait 50\n"
+        "key right\n"
+        "key shift+up\n"
+        "wait 25\n"
+        "dump middle.txt\n"
+        "type hello\n"
+        "key enter\n"
+        "wait 200\n";
+    request.seed = 1234;
+    request.files = {{"yeb.cfg", "CASTLE\n"}};
+    request.arguments = {"/T"};
+    request.collect = {"middle.txt"};
+    const ProgramRun first = run_program(request);
+    const ProgramRun second = run_program(request);
+    EXPECT_EQ(first.exit_code, second.exit_code);
+    ASSERT_TRUE(first.dump_written) << first.standard_error;
+    ASSERT_TRUE(second.dump_written) << second.standard_error;
+    EXPECT_EQ(first.dump, second.dump);
+    EXPECT_TRUE(dumps_match(second.dump, first.dump));
+    EXPECT_EQ(first.sound_log, second.sound_log);
+    EXPECT_EQ(first.collected, second.collected);
+    EXPECT_EQ(first.standard_output, second.standard_output);
+}
+
+TEST(Automation, AScriptErrorStopsTheRunBeforeItStarts) {
+    ProgramRunRequest request;
+    request.script = "wait 10\nkey enter\nkey nosuchkey\nwait 10\n";
+    const ProgramRun run = run_program(request);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.standard_error.find("script.txt:3: unknown key name \"nosuchkey\""),
+              std::string::npos)
+        << run.standard_error;
+    EXPECT_FALSE(run.dump_written);
+    EXPECT_FALSE(run.sound_log_written);
+}
+
+TEST(Automation, HelpAndBadOptions) {
+    const ProgramRun help = run_program_with_arguments({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.standard_output.find("Usage: yeb"), std::string::npos);
+    EXPECT_NE(help.standard_output.find("--sound-log"), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case bad_cases[] = {
+        {{"--frobnicate"}, "yeb: unknown option --frobnicate\n"},
+        {{"--headless"}, "yeb: --headless needs --script FILE\n"},
+        {{"--headless", "--script", "no-such-script.txt"}, "yeb: cannot read the script"},
+        {{"--volume", "200"}, "yeb: --volume needs a whole number from 0 to 100"},
+    };
+    for (const Case& c : bad_cases) {
+        const ProgramRun run = run_program_with_arguments(c.arguments);
+        EXPECT_EQ(run.exit_code, 2) << c.message;
+        EXPECT_NE(run.standard_error.find(c.message), std::string::npos) << run.standard_error;
+    }
+}
+
+// --- The comparison helper itself ----------------------------------------------------
+
+std::string blank_dump() {
+    return repeat(repeat(" ", 80) + "\n", 25) + "--\n" + repeat(repeat("17", 80) + "\n", 25);
+}
+
+TEST(DumpComparison, ShowsEachDifferingRowWithMarkers) {
+    std::string changed = blank_dump();
+    changed.replace(11 * 81 + 29, 1, "\u263B");                // glyph at row 11, column 29
+    const size_t attribute_row_5 = 25 * 81 + 2 + 3 + 5 * 161;  // the UTF-8 glyph added 2 bytes
+    changed.replace(attribute_row_5 + 2 * 70, 2, "4f");        // attribute at row 5, column 70
+
+    EXPECT_TRUE(dumps_match(blank_dump(), blank_dump()));
+    const ::testing::AssertionResult whole = dumps_match(changed, blank_dump());
+    ASSERT_FALSE(whole);
+    const std::string message = whole.message();
+    EXPECT_NE(message.find("glyphs of row 11 differ at column 29"), std::string::npos) << message;
+    EXPECT_NE(message.find("attributes of row 5 differ at column 70"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("\n  actual   |" + repeat(" ", 29) + "\u263B"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("\n            " + repeat(" ", 29) + "^"), std::string::npos) << message;
+
+    // Only the playfield is compared: the attribute change at column 70 is
+    // outside it.
+    const ::testing::AssertionResult playfield =
+        dumps_match(changed, blank_dump(), playfield_region);
+    ASSERT_FALSE(playfield);
+    EXPECT_EQ(std::string(playfield.message()).find("row 5"), std::string::npos);
+    EXPECT_TRUE(dumps_match(changed, blank_dump(), DumpRegion{30, 0, 30, 25}));
+}
+
+TEST(DumpComparison, RefusesMalformedDumps) {
+    std::string error;
+    EXPECT_FALSE(parse_dump("", &error));
+    EXPECT_FALSE(parse_dump(blank_dump().substr(0, blank_dump().size() - 1), &error));
+    std::string upper = blank_dump();
+    upper.replace(25 * 81 + 3, 2, "AB");
+    EXPECT_FALSE(parse_dump(upper, &error));
+    EXPECT_EQ(error, "attribute row 0 is not lowercase hex");
+    EXPECT_TRUE(parse_dump(blank_dump(), &error));
+}
+
+}  // namespace
+}  // namespace yeb::testing
