@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "sim/rendering.h"
+#include "text/text_window.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 
@@ -118,6 +119,7 @@ int start_program(const std::vector<std::string>& parameters) {
     parse_command_line(parameters);
 
     set_video_mode(80, 1);
+    set_window_geometry(5, 3, 50, 18);
     pack_buffer.reserve(pack_buffer_size);
     hide_cursor();
     clear_screen();

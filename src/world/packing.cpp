@@ -52,7 +52,9 @@ private:
 };
 
 void append_bytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
-    out.insert(out.end(), bytes, bytes + count);
+    const size_t start = out.size();
+    out.resize(start + count);
+    std::memcpy(out.data() + start, bytes, count);
 }
 
 // The program_len each actor is stored with: a text shared with an earlier

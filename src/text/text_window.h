@@ -1,0 +1,40 @@
+// The framed scrolling text window. Only one window geometry exists at a
+// time; it is set once at start-up and every window (and the text box of the
+// prompts) is drawn from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace yeb {
+
+// --- Window geometry -----------------------------------------------------------
+
+// Screen columns 0..79 and rows 0..24.
+extern int16_t window_x;       // left column of the window
+extern int16_t window_y;       // top row (the top border)
+extern int16_t window_width;   // width in cells; the saved screen area is this wide
+extern int16_t window_height;  // row offset of the bottom border from window_y
+
+// The pieces the window frame is drawn with, built from the width W. The
+// characters are code page 437; each piece is at most 80 characters.
+struct WindowFrame {
+    std::string blank_row;         // W - 5 spaces
+    std::string rule;              // W - 5 double horizontal lines
+    std::string top_border;        // the rule between double-line T pieces
+    std::string bottom_border;     // the same with the T pieces pointing up
+    std::string title_separator;   // the rule between side joints, framed by spaces
+    std::string side_row;          // the blank row between single vertical lines
+    std::string current_line_row;  // the blank row with arrows at both ends
+    std::string end_of_text_row;   // the blank row with a dot every five columns
+};
+
+extern WindowFrame window_frame;
+
+// The frame pieces for a window W cells wide.
+WindowFrame build_window_frame(int16_t width);
+
+// Stores the geometry and builds window_frame from the width.
+void set_window_geometry(int16_t x, int16_t y, int16_t width, int16_t height);
+
+}  // namespace yeb
