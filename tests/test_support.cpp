@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 
@@ -21,6 +22,7 @@ void EngineTest::SetUp() {
     init_input();
     set_video_mode(80, 1);
     seed_random(12345);
+    init_sound();
     platform::take_io_result();
     platform::fail_write_after(0);
     for (int16_t y = 1; y <= 25; ++y) {
@@ -31,7 +33,11 @@ void EngineTest::SetUp() {
     new_world();
 }
 
-void EngineTest::TearDown() { platform::install_backend(nullptr); }
+void EngineTest::TearDown() {
+    restore_timer_interrupt();
+    stop_sound();
+    platform::install_backend(nullptr);
+}
 
 uint8_t EngineTest::glyph_at(int column, int row) { return screen.at(column, row).character; }
 uint8_t EngineTest::colour_at(int column, int row) { return screen.at(column, row).attribute; }

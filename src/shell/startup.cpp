@@ -107,6 +107,7 @@ void build_cell_order() {
 
 int start_program(const std::vector<std::string>& parameters) {
     init_screen();
+    init_sound();
     init_input();
 
     fill_world_table();
@@ -136,6 +137,8 @@ int start_program(const std::vector<std::string>& parameters) {
     pack_buffer.clear();
     pack_buffer.shrink_to_fit();
 
+    restore_timer_interrupt();
+    stop_sound();
     restore_video_mode();
     set_border_colour(0);
     set_text_attribute(attribute_at_start);

@@ -158,5 +158,28 @@ TEST_F(StartupTest, StartProgramDrawsTheTitleBoardAndEndsCleanly) {
     EXPECT_EQ(screen.at(29, 11).character, ' ');
 }
 
+TEST_F(StartupTest, SoundRunsFromStartUpToShutDownAndTheTimerSwitchComesAfterIt) {
+    for (const char* switches : {"", "/T"}) {
+        calibration_countdown = 5;
+        use_dos_clock = true;
+        timer_ticks = 500;
+        const std::vector<std::string> parameters =
+            *switches ? std::vector<std::string>{switches} : std::vector<std::string>{};
+        EXPECT_EQ(start_program(parameters), 0);
+        EXPECT_LT(timer_ticks, 500) << switches;  // started afresh
+        if (*switches) {
+            EXPECT_EQ(calibration_countdown, 0);
+            EXPECT_FALSE(use_dos_clock);
+        } else {
+            EXPECT_NE(calibration_countdown, 5);  // calibration started anew
+        }
+        // After shut-down the tick no longer runs and the speaker is off.
+        const uint16_t ticks_at_end = timer_ticks;
+        backend.sleep_ms(1000);
+        EXPECT_EQ(timer_ticks, ticks_at_end) << switches;
+        EXPECT_EQ(backend.speaker_frequency(), 0) << switches;
+    }
+}
+
 }  // namespace
 }  // namespace yeb
