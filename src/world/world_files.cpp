@@ -1,0 +1,292 @@
+#include "world/world_files.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "shell/prompts.h"
+#include "shell/sidebar.h"
+#include "text/notice.h"
+#include "world/data_model.h"
+#include "world/packing.h"
+
+namespace yeb {
+
+namespace {
+
+constexpr int max_name_length = 50;
+constexpr int world_state_offset = 4;        // in the current header
+constexpr int older_world_state_offset = 2;  // in the older header
+constexpr int notice_line_width = 43;        // what the notice box shows of a line
+
+constexpr uint8_t sidebar_text_colour = 0x1F;
+constexpr uint8_t sidebar_notice_colour = 0x1E;
+
+// The error window's lines; a line starting with "$" is a heading.
+const std::vector<std::string> io_error_lines = {
+    "$DOS Error: ",
+    "",
+    "This may be caused by missing",
+    "YEB files or a bad disk.  If",
+    "you are trying to save a game,",
+    "your disk may be full -- try",
+    "using a blank, formatted disk",
+    "for saving the game!",
+};
+
+// The plain box has no headings: a heading shows as its text.
+std::vector<std::string> plain_box_lines(const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    for (const std::string& line : lines) {
+        shown.push_back(!line.empty() && line.front() == '$' ? line.substr(1) : line);
+    }
+    return shown;
+}
+
+// Breaks text into lines of at most width characters at spaces (a word longer
+// than width gets a line of its own and is cut by the box).
+void append_wrapped(std::vector<std::string>& lines, std::string_view text, size_t width) {
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+}
+
+// Tells the user that a file was refused, where (the header or a board) and
+// why. Nothing has been changed when this is shown.
+void show_damaged_world(std::string_view file_name, std::string_view where,
+                        std::string_view reason) {
+    std::vector<std::string> lines;
+    append_wrapped(lines, std::string(file_name) + " cannot be loaded.", notice_line_width);
+    lines.emplace_back();
+    lines.push_back(std::string(where) + " is damaged:");
+    append_wrapped(lines, std::string(reason) + ".", notice_line_width);
+    lines.emplace_back();
+    lines.emplace_back("The world in memory is unchanged.");
+    show_notice("Damaged world", lines);
+}
+
+std::string board_label(int16_t index) {
+    return "Board " + std::to_string(index);
+}
+
+// A world read from a file and checked, not yet in place.
+struct StagedWorld {
+    int16_t last_board = 0;
+    WorldState state;
+    std::array<std::vector<uint8_t>, max_board_index + 1> blocks;
+};
+
+// Reads and checks the header. Every refusal has been shown to the user when
+// this returns false.
+bool read_header(platform::File& file, const std::string& file_name, bool title_only,
+                 StagedWorld& staged) {
+    if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
+    platform::read_block(file, pack_buffer.data(), world_header_size);
+    if (check_io_error()) return false;
+
+    const int16_t marker = get_int16(&pack_buffer[0]);
+    if (marker < world_format_marker) {
+        write_text_at(63, 5, sidebar_notice_colour, "You need a newer");
+        write_text_at(63, 6, sidebar_notice_colour, " version of YEB!");
+        return false;
+    }
+    int state_offset = older_world_state_offset;
+    staged.last_board = marker;
+    if (marker == world_format_marker) {
+        staged.last_board = get_int16(&pack_buffer[2]);
+        state_offset = world_state_offset;
+    }
+    deserialise_world_state(&pack_buffer[state_offset], staged.state);
+
+    if (staged.last_board < 0 || staged.last_board > max_board_index) {
+        show_damaged_world(
+            file_name, "The header",
+            "the last board is " + std::to_string(staged.last_board) + " (0 to 100 allowed)");
+        return false;
+    }
+    // A board to play on that the file does not hold can only come from
+    // damage; guessing another board would put the player somewhere the
+    // author never meant.
+    const int16_t current = staged.state.current_board;
+    if (current < 0 || current > staged.last_board) {
+        show_damaged_world(file_name, "The header",
+                           "the board in play is " + std::to_string(current) +
+                               "; boards run 0 to " + std::to_string(staged.last_board));
+        return false;
+    }
+
+    if (title_only) {
+        staged.last_board = 0;
+        staged.state.current_board = 0;
+        staged.state.needs_reload = 1;
+    }
+    return true;
+}
+
+// Reads and checks boards 0..last_board, turning the spinner before each.
+bool read_boards(platform::File& file, const std::string& file_name, StagedWorld& staged) {
+    int16_t frame = 0;
+    for (int16_t i = 0; i <= staged.last_board; ++i) {
+        load_progress_step(frame);
+        uint8_t size_bytes[2];
+        if (!platform::read_block(file, size_bytes, sizeof size_bytes)) {
+            platform::take_io_result();
+            show_damaged_world(file_name, board_label(i), "the file ends before this board");
+            return false;
+        }
+        std::vector<uint8_t>& block = staged.blocks[i];
+        block.resize(get_uint16(size_bytes));
+        if (!platform::read_block(file, block.data(), block.size())) {
+            platform::take_io_result();
+            show_damaged_world(file_name, board_label(i), "the file ends inside this board");
+            return false;
+        }
+        std::string reason;
+        if (!check_packed_board(block, reason)) {
+            show_damaged_world(file_name, board_label(i), reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Replaces the world in memory with a checked one. The current board's
+// program texts are let go by unpacking over it, so the old board need not
+// be packed first.
+void install_world(StagedWorld& staged) {
+    world.last_board = staged.last_board;
+    for (size_t i = 0; i < world.packed_boards.size(); ++i) {
+        world.packed_boards[i].data = std::move(staged.blocks[i]);
+    }
+    world_state = staged.state;
+    unpack_board(world_state.current_board);
+}
+
+// Writes one block; false (after the error window) when the write failed.
+bool write_checked(platform::File& file, const uint8_t* bytes, size_t count) {
+    platform::write_block(file, bytes, count);
+    return !check_io_error();
+}
+
+bool write_world(platform::File& file) {
+    if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
+    std::fill(pack_buffer.begin(), pack_buffer.begin() + world_header_size, 0);
+    put_int16(&pack_buffer[0], world_format_marker);
+    put_int16(&pack_buffer[2], world.last_board);
+    serialise_world_state(world_state, &pack_buffer[world_state_offset]);
+    if (!write_checked(file, pack_buffer.data(), world_header_size)) return false;
+
+    for (int16_t i = 0; i <= world.last_board; ++i) {
+        const PackedBoard& slot = world.packed_boards[i];
+        uint8_t size_bytes[2];
+        put_uint16(size_bytes, slot.size());
+        if (!write_checked(file, size_bytes, sizeof size_bytes)) return false;
+        if (!write_checked(file, slot.data.data(), slot.data.size())) return false;
+    }
+    return true;
+}
+
+// After a save, whether it worked or not: the board packed for saving is
+// unpacked again and the "Saving..." text goes.
+void finish_save() {
+    unpack_board(world_state.current_board);
+    clear_sidebar_row(5);
+}
+
+}  // namespace
+
+bool check_io_error() {
+    const int16_t code = platform::take_io_result();
+    if (code == platform::io_ok) return false;
+    show_notice("Error # " + std::to_string(code), plain_box_lines(io_error_lines));
+    return true;
+}
+
+void load_progress_step(int16_t& frame) {
+    static constexpr std::array<uint8_t, 8> colours = {0x14, 0x1C, 0x15, 0x1D,
+                                                       0x16, 0x1E, 0x17, 0x1F};
+    static constexpr char spokes[] = {'|', '/', '-', '\\'};
+    const int k = ((frame % 8) + 8) % 8;
+    std::string text = "....";
+    // Frames 1..4 carry an asterisk from the fourth dot back to the first.
+    if (k >= 1 && k <= 4) text[4 - k] = '*';
+    text += spokes[k % 4];
+    write_text_at(69, 5, colours[k], text);
+    frame = static_cast<int16_t>((k + 1) % 8);
+}
+
+bool load_world(std::string_view name, std::string_view ext, bool title_only) {
+    const std::string base(name.substr(0, max_name_length));
+    const std::string file_name = base + std::string(ext);
+    clear_sidebar_row(4);
+    clear_sidebar_row(5);
+    write_text_at(62, 5, sidebar_text_colour, "Loading.....");
+
+    platform::File file;
+    platform::open_for_reading(file_name, file);
+    if (check_io_error()) return false;
+
+    // The whole file is read and checked before the world in memory is
+    // touched, so every refusal leaves the previous world as it was.
+    StagedWorld staged;
+    const bool read =
+        read_header(file, file_name, title_only, staged) && read_boards(file, file_name, staged);
+    platform::close_file(file);
+    if (!read) return false;
+
+    install_world(staged);
+    loaded_world_file = base;
+    clear_sidebar_row(5);
+    return true;
+}
+
+bool save_world(std::string_view name, std::string_view ext) {
+    // A board too large to store has been reported by pack_board and stays
+    // unpacked; saving its stale block would lose the player's changes.
+    if (!pack_board()) return false;
+    write_text_at(63, 5, sidebar_text_colour, "Saving...");
+
+    const std::string file_name = std::string(name.substr(0, max_name_length)) + std::string(ext);
+    platform::File file;
+    platform::begin_replace(file_name, file);
+    if (check_io_error()) {
+        finish_save();
+        return false;
+    }
+    if (!write_world(file)) {
+        platform::abort_replace(file);
+        finish_save();
+        return false;
+    }
+    platform::commit_replace(file);
+    const bool saved = !check_io_error();
+    finish_save();
+    return saved;
+}
+
+void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext) {
+    std::string name = default_name.str();
+    prompt_file_name(prompt, ext, name, enter_file_name);
+    if (input_key == key_escape || name.empty()) return;
+    default_name = name;
+    if (ext == ".YEB") world_state.world_name = name;
+    save_world(name, ext);
+}
+
+}  // namespace yeb

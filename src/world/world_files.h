@@ -1,0 +1,48 @@
+// World files and saved games: a 512-byte header with the world's state,
+// followed by every board's packed block. Loading shows a spinner in the
+// sidebar; file failures are shown in the error window.
+//
+// Loading reads and checks the whole file before anything in memory changes,
+// so a file that cannot be read or is damaged leaves the previous world in
+// place. Saving writes a new file beside the old one and puts it in place
+// only once every write has succeeded, so a failed save never loses the
+// previous file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "world/short_string.h"
+
+namespace yeb {
+
+constexpr int world_header_size = 512;
+// The first int16 of the current header; 0 or more marks the older header
+// (it is last_board itself), below -1 a file from a newer version.
+constexpr int16_t world_format_marker = -1;
+
+// Loads name + ext (name cut to 50 characters). title_only: only board 0 is
+// read and needs_reload is set. True on success; on failure the user has been
+// told why and the world in memory is the one from before.
+bool load_world(std::string_view name, std::string_view ext, bool title_only);
+
+// Packs the current board and writes the world to name + ext. True when the
+// file was written; on failure the user has been told and any earlier file
+// of that name is unchanged. The world in memory is unchanged either way.
+bool save_world(std::string_view name, std::string_view ext);
+
+// Asks for a file name in the sidebar (offering default_name) and saves under
+// it, unless the question is left with Escape or an empty name. The name
+// entered becomes default_name; for a world file (".YEB") it also becomes the
+// world's name.
+void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext);
+
+// False if the last file operation succeeded; otherwise shows the error
+// window for its result code and returns true. Reading the code clears it.
+bool check_io_error();
+
+// Draws spinner frame (0..7) over the last five dots of "Loading....." and
+// moves frame on to the next one.
+void load_progress_step(int16_t& frame);
+
+}  // namespace yeb
