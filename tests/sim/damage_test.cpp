@@ -81,7 +81,7 @@ TEST_F(DamageTest, EnergizedPlayerAndLions) {
     const int16_t third = add(31, 12, kind_lion);
     current_actor = third;
     attack(third, 30, 12);
-    EXPECT_EQ(board.actor_count, third - 1);
+    EXPECT_EQ(board.tiles[31][12].kind, kind_empty);  // the lion is gone
     EXPECT_EQ(world_state.health, 90);
     EXPECT_EQ(current_actor, third - 1);  // the actor moved into its place still runs
 }
@@ -120,16 +120,17 @@ TEST_P(FireTest, PointBlankAndOpenShots) {
     } else {
         board.tiles[21][12] = Tile{c.target, 0x0E};
     }
-    const int16_t before = board.actor_count;
     EXPECT_EQ(fire_projectile(kind_bullet, 20, 12, 1, 0, c.owner), c.fired);
-    EXPECT_EQ(board.actor_count > before, c.adds_shot);
-    if (c.adds_shot) {
-        const Actor& shot = board.actors[board.actor_count];
+    const int16_t shot_index = actor_index_at(21, 12);
+    const bool shot_added = board.tiles[21][12].kind == kind_bullet;
+    EXPECT_EQ(shot_added, c.adds_shot);
+    if (shot_added) {
+        const Actor& shot = board.actors[shot_index];
         EXPECT_EQ(shot.param1, c.owner);
         EXPECT_EQ(shot.step_x, 1);
         EXPECT_EQ(shot.param2, 100);
-    }
-    if (c.target != kind_player) {
+        EXPECT_EQ(shot.under.kind, c.target);
+    } else if (c.target != kind_player) {
         EXPECT_EQ(board.tiles[21][12].kind == c.target, !c.target_destroyed);
     } else {
         EXPECT_EQ(world_state.health < 100, c.target_destroyed);
