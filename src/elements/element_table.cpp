@@ -1,5 +1,6 @@
 #include "elements/element_table.h"
 
+#include "elements/player.h"
 #include "sim/actors.h"
 #include "sim/rendering.h"
 #include "platform/screen.h"
@@ -45,8 +46,8 @@ const KindRow kind_rows[] = {
     {kind_empty,                "Empty",         0x20, 0x70, P | W,        -1, nullptr, nullptr,         nullptr, 0,   0,   0},
     {kind_board_edge,           "",              0x20, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
     {kind_messenger,            "",              0x20, 0xFF, 0,            -1, nullptr, tick_messenger,  nullptr, 0,   0,   0},
-    {kind_monitor,              "Monitor",       0x20, 0x07, 0,             1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_player,               "Player",        0x02, 0x1F, D | P | V,     1, nullptr, nullptr,         nullptr, I,   'Z', 0},
+    {kind_monitor,              "Monitor",       0x20, 0x07, 0,             1, nullptr, tick_monitor,    nullptr, 0,   0,   0},
+    {kind_player,               "Player",        0x02, 0x1F, D | P | V,     1, nullptr, tick_player,     nullptr, I,   'Z', 0},
     {kind_ammo,                 "Ammo",          0x84, 0x03, P,            -1, nullptr, nullptr,         nullptr, I,   'A', 0},
     {kind_torch,                "Torch",         0x9D, 0x06, V,            -1, nullptr, nullptr,         nullptr, I,   'T', 0},
     {kind_gem,                  "Gem",           0x04, 0xFF, D | P,        -1, nullptr, nullptr,         nullptr, I,   'G', 0},

@@ -288,24 +288,43 @@ void sample_clock() {
     last_hundredths = hundredths;
 }
 
-bool interval_elapsed(int16_t& stamp, int16_t hundredths) {
-    if (take_calibration_step(1)) sample_clock();
+namespace {
 
+struct ClockReading {
     int16_t now = 0;
     uint16_t passed = 0;
+};
+
+ClockReading read_clock(int16_t stamp) {
+    ClockReading reading;
     if (use_dos_clock) {
         const platform::TimeOfDay time = platform::backend().time_of_day();
-        now = static_cast<int16_t>(time.seconds * 100 + time.hundredths);
+        reading.now = static_cast<int16_t>(time.seconds * 100 + time.hundredths);
         // 16-bit arithmetic throughout: a stamp from the other clock gives a
         // negative remainder, which the unsigned comparison counts as passed.
-        passed = static_cast<uint16_t>(static_cast<int16_t>(now - stamp + 6000) % 6000);
+        reading.passed =
+            static_cast<uint16_t>(static_cast<int16_t>(reading.now - stamp + 6000) % 6000);
     } else {
-        now = static_cast<int16_t>(static_cast<uint16_t>(timer_ticks.load() * 6));
-        passed = static_cast<uint16_t>(now - stamp);
+        reading.now = static_cast<int16_t>(static_cast<uint16_t>(timer_ticks.load() * 6));
+        reading.passed = static_cast<uint16_t>(reading.now - stamp);
     }
-    if (hundredths >= 0 && passed < static_cast<uint16_t>(hundredths)) return false;
-    stamp = now;
+    return reading;
+}
+
+}  // namespace
+
+bool interval_elapsed(int16_t& stamp, int16_t hundredths) {
+    if (take_calibration_step(1)) sample_clock();
+    const ClockReading reading = read_clock(stamp);
+    if (hundredths >= 0 && reading.passed < static_cast<uint16_t>(hundredths)) return false;
+    stamp = reading.now;
     return true;
+}
+
+int16_t hundredths_until_elapsed(int16_t stamp, int16_t hundredths) {
+    const ClockReading reading = read_clock(stamp);
+    if (hundredths < 0 || reading.passed >= static_cast<uint16_t>(hundredths)) return 0;
+    return static_cast<int16_t>(hundredths - reading.passed);
 }
 
 void speaker_on(int frequency_hz) {

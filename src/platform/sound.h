@@ -76,6 +76,11 @@ NoteString parse_music(std::string_view text);
 // True, and stamp := now, when at least hundredths have passed since stamp
 // (always when hundredths is negative). Also takes the calibration samples.
 bool interval_elapsed(int16_t& stamp, int16_t hundredths);
+// How many hundredths are still to pass before interval_elapsed(stamp,
+// hundredths) would be true; 0 when it would be true now. Takes no
+// calibration sample and changes nothing, so a loop may sleep this long
+// instead of polling the clock.
+int16_t hundredths_until_elapsed(int16_t stamp, int16_t hundredths);
 // One calibration sample of the time of day's hundredths.
 void sample_clock();
 

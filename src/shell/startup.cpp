@@ -6,7 +6,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
-#include "sim/rendering.h"
+#include "shell/main_menu.h"
 #include "text/text_window.h"
 #include "world/data_model.h"
 #include "world/packing.h"
@@ -132,7 +132,7 @@ int start_program(const std::vector<std::string>& parameters) {
     build_cell_order();
     new_world();
 
-    redraw_board();
+    main_menu();
 
     pack_buffer.clear();
     pack_buffer.shrink_to_fit();

@@ -1,6 +1,8 @@
 #include "sim/actors.h"
 
 #include "elements/element_table.h"
+#include "elements/projectiles.h"
+#include "platform/random.h"
 #include "sim/rendering.h"
 
 namespace yeb {
@@ -54,6 +56,81 @@ int16_t actor_index_at(int16_t x, int16_t y) {
         if (board.actors[i].x == x && board.actors[i].y == y) return i;
     }
     return -1;
+}
+
+void move_actor(int16_t i, int16_t x, int16_t y) {
+    Actor& actor = board.actors[i];
+    const int16_t old_x = actor.x;
+    const int16_t old_y = actor.y;
+    const Tile source = board.tiles[old_x][old_y];
+    const Tile old_under = actor.under;
+    Tile& destination = board.tiles[x][y];
+    actor.under = destination;
+
+    if (source.kind == kind_player) {
+        destination.colour = source.colour;
+    } else if (destination.kind == kind_empty) {
+        destination.colour = source.colour & 0x0F;
+    } else {
+        destination.colour = static_cast<uint8_t>((destination.colour & 0x70) + (source.colour & 0x0F));
+    }
+    destination.kind = source.kind;
+    board.tiles[old_x][old_y] = old_under;
+
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    draw_tile(x, y);
+    draw_tile(old_x, old_y);
+
+    if (i != 0 || !board.settings.is_dark || world_state.torch_ticks <= 0) return;
+    const int dx = x - old_x;
+    const int dy = y - old_y;
+    if (dx * dx + dy * dy == 1) {
+        // Only the cells entering or leaving the light change.
+        for (int cx = x - 11; cx <= x + 11; ++cx) {
+            if (cx < 1 || cx > board_width) continue;
+            for (int cy = y - 8; cy <= y + 8; ++cy) {
+                if (cy < 1 || cy > board_height) continue;
+                if (torch_lights(x, y, cx, cy) != torch_lights(old_x, old_y, cx, cy)) {
+                    draw_tile(static_cast<int16_t>(cx), static_cast<int16_t>(cy));
+                }
+            }
+        }
+    } else {
+        area_effect(old_x, old_y, area_redraw);
+        area_effect(x, y, area_redraw);
+    }
+}
+
+bool erase_tile_at(int16_t x, int16_t y) {
+    const int16_t i = actor_index_at(x, y);
+    bool erased = true;
+    if (i > 0) {
+        remove_actor(i);
+    } else if (i == -1) {
+        if (!element_table[board.tiles[x][y].kind].placeable_on_top) board.tiles[x][y].kind = kind_empty;
+    } else {
+        erased = false;
+    }
+    draw_tile(x, y);
+    return erased;
+}
+
+void random_direction(int16_t& dx, int16_t& dy) {
+    dx = static_cast<int16_t>(random_int(3) - 1);
+    dy = dx == 0 ? static_cast<int16_t>(random_int(2) * 2 - 1) : 0;
+}
+
+void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy) {
+    const Actor& player = board.actors[0];
+    dx = 0;
+    dy = 0;
+    if (random_int(2) < 1 || player.y == y) dx = sign_of(static_cast<int16_t>(player.x - x));
+    if (dx == 0) dy = sign_of(static_cast<int16_t>(player.y - y));
+    if (world_state.energizer_ticks > 0) {
+        dx = static_cast<int16_t>(-dx);
+        dy = static_cast<int16_t>(-dy);
+    }
 }
 
 }  // namespace yeb

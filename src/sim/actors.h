@@ -16,5 +16,21 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
 void remove_actor(int16_t i);
 // The lowest index of an actor standing on (x, y), or -1.
 int16_t actor_index_at(int16_t x, int16_t y);
+// Moves actor i to (x, y), carrying its tile and restoring the one it left;
+// redraws the torch light when the player moves on a dark board.
+void move_actor(int16_t i, int16_t x, int16_t y);
+// The editor's erase of one cell: false only on the player's cell.
+bool erase_tile_at(int16_t x, int16_t y);
+
+// A random cardinal step: west or east a third of the time each, north or
+// south a sixth each.
+void random_direction(int16_t& dx, int16_t& dy);
+// A cardinal step from (x, y) toward the player, or away from the player
+// while the energizer runs.
+void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy);
+inline int16_t sign_of(int16_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+inline int16_t abs_diff(int16_t a, int16_t b) {
+    return static_cast<int16_t>(a - b >= 0 ? a - b : b - a);
+}
 
 }  // namespace yeb

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -132,7 +133,11 @@ TEST_F(StartupTest, WorldTableRowsPadTheNameTo11Characters) {
     EXPECT_GT(world_table[0].display_line.size(), 11);
 }
 
-TEST_F(StartupTest, StartProgramDrawsTheTitleBoardAndEndsCleanly) {
+TEST_F(StartupTest, StartProgramShowsTheTitleBoardAndEndsCleanly) {
+    // No start world here: its error window takes the first key. Then Q on
+    // the title screen and Y to the question end the program.
+    backend.type_key(key_enter);
+    backend.type_text("qy");
     EXPECT_EQ(start_program({}), 0);
     const std::vector<uint8_t>& shown = backend.screen_at_shutdown();
     ASSERT_EQ(shown.size(), 4000u);
@@ -140,7 +145,7 @@ TEST_F(StartupTest, StartProgramDrawsTheTitleBoardAndEndsCleanly) {
         const size_t at = 2 * static_cast<size_t>(row * 80 + column);
         return ScreenCell{shown[at], shown[at + 1]};
     };
-    // The bordered board: yellow walls around, the player at board (30, 12).
+    // The bordered title board: yellow walls around, the sidebar menu.
     for (int column = 0; column < 60; ++column) {
         ASSERT_EQ(cell(column, 0), (ScreenCell{0xB2, 0x0E}));
         ASSERT_EQ(cell(column, 24), (ScreenCell{0xB2, 0x0E}));
@@ -149,7 +154,11 @@ TEST_F(StartupTest, StartProgramDrawsTheTitleBoardAndEndsCleanly) {
         ASSERT_EQ(cell(0, row), (ScreenCell{0xB2, 0x0E}));
         ASSERT_EQ(cell(59, row), (ScreenCell{0xB2, 0x0E}));
     }
-    EXPECT_EQ(cell(29, 11), (ScreenCell{0x02, 0x1F}));
+    // The player's place holds the title screen's Monitor: a grey blank.
+    EXPECT_EQ(cell(29, 11), (ScreenCell{' ', 0x07}));
+    EXPECT_EQ(board.actors[0].x, 30);
+    EXPECT_EQ(board.actors[0].y, 12);
+    EXPECT_EQ(board.tiles[30][12].kind, kind_player);  // put back when the run ended
     EXPECT_EQ(cell(30, 11), (ScreenCell{' ', 0x0F}));
     EXPECT_EQ(cell(1, 1), (ScreenCell{' ', 0x0F}));
     // After shut-down: a cleared screen with a visible cursor and black border.
@@ -165,6 +174,8 @@ TEST_F(StartupTest, SoundRunsFromStartUpToShutDownAndTheTimerSwitchComesAfterIt)
         timer_ticks = 500;
         const std::vector<std::string> parameters =
             *switches ? std::vector<std::string>{switches} : std::vector<std::string>{};
+        backend.type_key(key_enter);
+        backend.type_text("qy");
         EXPECT_EQ(start_program(parameters), 0);
         EXPECT_LT(timer_ticks, 500) << switches;  // started afresh
         if (*switches) {

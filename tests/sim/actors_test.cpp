@@ -4,6 +4,9 @@
 
 #include "elements/element_table.h"
 #include "platform/screen.h"
+#include "sim/rendering.h"
+
+#include <cstdlib>
 #include "test_support.h"
 
 namespace yeb {
@@ -106,6 +109,124 @@ TEST_F(ActorsTest, ActorIndexAtFindsTheLowestIndex) {
     EXPECT_EQ(actor_index_at(board.actors[1].x, board.actors[1].y), 1);
     EXPECT_EQ(actor_index_at(30, 12), 0);
     EXPECT_EQ(actor_index_at(59, 24), -1);
+}
+
+}  // namespace
+}  // namespace yeb
+
+namespace yeb {
+namespace {
+
+class MovementTest : public testing::EngineTest {};
+
+TEST_F(MovementTest, MoversKeepTheirForegroundOnTheDestinationsBackground) {
+    board.tiles[10][10] = Tile{kind_water, 0x9F};
+    add_actor(10, 10, kind_lion, 0x0C, 2, blank_actor);
+    EXPECT_EQ(board.tiles[10][10].colour, 0x1C);
+
+    board.tiles[11][10] = Tile{kind_empty, 0x40};
+    move_actor(1, 11, 10);
+    EXPECT_EQ(board.tiles[11][10], (Tile{kind_lion, 0x0C}));  // black background
+    EXPECT_EQ(board.tiles[10][10], (Tile{kind_water, 0x9F}));  // the water is back
+    EXPECT_EQ(board.actors[1].under, (Tile{kind_empty, 0x40}));
+
+    board.tiles[12][10] = Tile{kind_fake, 0x2E};
+    move_actor(1, 12, 10);
+    EXPECT_EQ(board.tiles[12][10], (Tile{kind_lion, 0x2C}));
+    EXPECT_EQ(board.tiles[11][10], (Tile{kind_empty, 0x40}));
+}
+
+TEST_F(MovementTest, ThePlayerKeepsItsExactColour) {
+    board.tiles[30][12].colour = 0x7F;
+    board.tiles[31][12] = Tile{kind_fake, 0x2E};
+    move_actor(0, 31, 12);
+    EXPECT_EQ(board.tiles[31][12], (Tile{kind_player, 0x7F}));
+    EXPECT_EQ(screen.at(30, 11), (ScreenCell{0x02, 0x7F}));
+}
+
+TEST_F(MovementTest, AOneStepMoveInTheDarkRedrawsOnlyTheCellsWhoseLightChanges) {
+    board.settings.is_dark = 1;
+    world_state.torch_ticks = 100;
+    redraw_board();
+    // Mark every cell; the move must rewrite exactly those entering or
+    // leaving the light, besides the two cells of the move.
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 60; ++x) screen.at(x, y) = ScreenCell{'#', 0x01};
+    }
+    move_actor(0, 31, 12);
+    int rewritten = 0;
+    for (int cy = 1; cy <= 25; ++cy) {
+        for (int cx = 1; cx <= 60; ++cx) {
+            const bool changed = screen.at(cx - 1, cy - 1).character != '#';
+            const bool moved = (cx == 31 || cx == 30) && cy == 12;
+            const bool expected = moved || torch_lights(31, 12, cx, cy) != torch_lights(30, 12, cx, cy);
+            ASSERT_EQ(changed, expected) << cx << "," << cy;
+            rewritten += changed;
+        }
+    }
+    EXPECT_GT(rewritten, 2);
+}
+
+TEST_F(MovementTest, EraseTileAt) {
+    add_actor(5, 5, kind_lion, 0x0C, 2, blank_actor);
+    EXPECT_TRUE(erase_tile_at(5, 5));
+    EXPECT_EQ(board.actor_count, 0);
+    board.tiles[6][5] = Tile{kind_normal, 0x0E};
+    EXPECT_TRUE(erase_tile_at(6, 5));
+    EXPECT_EQ(board.tiles[6][5], (Tile{kind_empty, 0x0E}));
+    board.tiles[7][5] = Tile{kind_water, 0x9F};
+    EXPECT_TRUE(erase_tile_at(7, 5));
+    EXPECT_EQ(board.tiles[7][5].kind, kind_water);  // placeable tiles stay
+    EXPECT_FALSE(erase_tile_at(30, 12));
+    EXPECT_EQ(board.tiles[30][12].kind, kind_player);
+}
+
+TEST_F(MovementTest, RandomDirectionFavoursEastAndWest) {
+    int counts[3][3] = {};
+    for (int i = 0; i < 6000; ++i) {
+        int16_t dx = 9, dy = 9;
+        random_direction(dx, dy);
+        ASSERT_EQ(std::abs(dx) + std::abs(dy), 1);
+        ++counts[dx + 1][dy + 1];
+    }
+    EXPECT_NEAR(counts[0][1], 2000, 200);  // west
+    EXPECT_NEAR(counts[2][1], 2000, 200);  // east
+    EXPECT_NEAR(counts[1][0], 1000, 150);  // north
+    EXPECT_NEAR(counts[1][2], 1000, 150);  // south
+}
+
+TEST_F(MovementTest, SeekingThePlayer) {
+    // In the player's row: always horizontal, toward the player.
+    for (int i = 0; i < 50; ++i) {
+        int16_t dx = 0, dy = 0;
+        seek_player_direction(10, 12, dx, dy);
+        ASSERT_EQ(dx, 1);
+        ASSERT_EQ(dy, 0);
+    }
+    // In the player's column: dx is 0, so the step is vertical.
+    for (int i = 0; i < 50; ++i) {
+        int16_t dx = 0, dy = 0;
+        seek_player_direction(30, 20, dx, dy);
+        ASSERT_EQ(dx, 0);
+        ASSERT_EQ(dy, -1);
+    }
+    // Energized: away from the player.
+    world_state.energizer_ticks = 5;
+    int16_t dx = 0, dy = 0;
+    seek_player_direction(10, 12, dx, dy);
+    EXPECT_EQ(dx, -1);
+    // On the player's own cell: no step.
+    seek_player_direction(30, 12, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+}
+
+TEST(Arithmetic, SignAndAbsoluteDifference) {
+    EXPECT_EQ(sign_of(5), 1);
+    EXPECT_EQ(sign_of(-3), -1);
+    EXPECT_EQ(sign_of(0), 0);
+    EXPECT_EQ(abs_diff(3, 7), 4);
+    EXPECT_EQ(abs_diff(7, 3), 4);
 }
 
 }  // namespace

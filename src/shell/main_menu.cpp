@@ -1,0 +1,70 @@
+#include "shell/main_menu.h"
+
+#include "elements/element_table.h"
+#include "platform/input.h"
+#include "shell/prompts.h"
+#include "sim/play_loop.h"
+#include "sim/transitions.h"
+#include "world/data_model.h"
+#include "world/packing.h"
+#include "world/world_files.h"
+
+namespace yeb {
+
+namespace {
+
+// Acts on the key that ended a title-screen run; true when it chose to play.
+bool act_on_menu_key() {
+    bool start_play = false;
+    switch (upper_case(input_key)) {
+        case 'P':
+            if (world_state.needs_reload && !debug_mode) {
+                start_play = load_world(world_state.world_name.view(), ".YEB", false);
+                return_board = world_state.current_board;
+            } else {
+                start_play = true;
+            }
+            if (start_play) {
+                switch_board(return_board);
+                enter_board();
+            }
+            break;
+        case 'S':
+            choose_number(true, 66, 21, "Game speed:;FS", game_speed);
+            input_key = 0;
+            break;
+        case key_escape:
+        case 'Q':
+            quit_requested = ask_yes_no("Quit YEB? ");
+            break;
+        default:
+            break;
+    }
+    return start_play;
+}
+
+}  // namespace
+
+void main_menu() {
+    quit_requested = false;
+    first_title_run = true;
+    return_board = 0;
+    bool redraw = true;
+    do {
+        switch_board(0);
+        do {
+            play_as_kind = kind_monitor;
+            paused = false;
+            run_game(redraw);
+            redraw = false;
+            if (act_on_menu_key()) {
+                play_as_kind = kind_player;
+                paused = true;
+                run_game(true);
+                redraw = true;
+            }
+        } while (!redraw && !quit_requested);
+    } while (!quit_requested);
+}
+
+}  // namespace yeb

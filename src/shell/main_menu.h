@@ -1,0 +1,9 @@
+// The main menu: the world's title board runs live behind the sidebar of
+// commands until the user confirms quitting.
+#pragma once
+
+namespace yeb {
+
+void main_menu();
+
+}  // namespace yeb
