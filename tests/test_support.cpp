@@ -34,6 +34,8 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    // A test may have run the program on a backend of its own.
+    platform::install_backend(&backend);
     restore_timer_interrupt();
     stop_sound();
     platform::install_backend(nullptr);

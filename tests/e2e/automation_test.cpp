@@ -14,7 +14,7 @@ std::string repeat(std::string_view text, int count) {
 }
 
 // The title board of a new world: yellow walls round an empty board (white on
-// black), the player (white on blue) at board (30, 12).
+// black), the Monitor (a grey blank) at the player's place, board (30, 12).
 struct Expectation {
     std::vector<std::string> glyphs;
     std::vector<std::string> attributes;
@@ -28,8 +28,8 @@ Expectation new_world_title_board() {
             board.glyphs.push_back(repeat(wall, 60));
             board.attributes.push_back(repeat("0e", 60));
         } else if (row == 11) {
-            board.glyphs.push_back(wall + repeat(" ", 28) + "\u263B" + repeat(" ", 29) + wall);
-            board.attributes.push_back("0e" + repeat("0f", 28) + "1f" + repeat("0f", 29) + "0e");
+            board.glyphs.push_back(wall + repeat(" ", 58) + wall);
+            board.attributes.push_back("0e" + repeat("0f", 28) + "07" + repeat("0f", 29) + "0e");
         } else {
             board.glyphs.push_back(wall + repeat(" ", 58) + wall);
             board.attributes.push_back("0e" + repeat("0f", 58) + "0e");
@@ -38,15 +38,19 @@ Expectation new_world_title_board() {
     return board;
 }
 
-TEST(Automation, TheTitleBoardOfANewWorldFillsThePlayfield) {
+TEST(Automation, TheTitleScreenOfANewWorld) {
+    // No start world in the folder: the error window takes the first key,
+    // then the title screen of the empty world runs.
     ProgramRunRequest request;
-    request.script = "wait 100\n";
+    request.script = "wait 10\nkey enter\nwait 100\n";
     const ProgramRun run = run_program(request);
     EXPECT_EQ(run.exit_code, 0) << run.standard_error;
     ASSERT_TRUE(run.dump_written) << run.standard_error;
     EXPECT_TRUE(run.sound_log_written);
     const Expectation board = new_world_title_board();
     EXPECT_TRUE(region_matches(run.dump, playfield_region, board.glyphs, board.attributes));
+    EXPECT_TRUE(region_matches(run.dump, DumpRegion{62, 5, 15, 1}, {"Pick a command:"},
+                               {repeat("1b", 15)}));
 }
 
 TEST(Automation, TheSameScriptSeedAndFilesGiveTheSameRun) {
