@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/options.h"
+#include "platform/terminal/terminal_backend.h"
+#if YEB_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
 #include "shell/startup.h"
 
 namespace {
@@ -17,18 +20,33 @@ using yeb::platform::Frontend;
 using yeb::platform::Options;
 
 // ---- Frontend choice ----------------------------------------------------------
-// The one place that picks the backend of an interactive run. The window and
-// terminal frontends plug in here; until they do, every choice runs on the
-// headless backend.
-std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& options) {
-    switch (options.frontend) {
-        case Frontend::automatic:
-        case Frontend::sdl:
-        case Frontend::terminal:
-        case Frontend::headless:
-            break;
+// The one place that picks the backend of an interactive run: a forced
+// frontend, or else the window when a display is there and starts, and the
+// terminal when standard output is one. Null, with the reasons, when none
+// can start.
+std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& options,
+                                                                 std::string& reasons) {
+    const auto note = [&reasons](const char* frontend, const std::string& reason) {
+        reasons += std::string("  ") + frontend + ": " + reason + "\n";
+    };
+#if YEB_HAVE_SDL
+    if (options.frontend == Frontend::automatic || options.frontend == Frontend::sdl) {
+        yeb::platform::SdlSettings settings;
+        if (options.volume_percent) settings.volume_percent = *options.volume_percent;
+        settings.muted = options.muted;
+        std::string reason;
+        if (auto window = yeb::platform::create_sdl_backend(settings, reason)) return window;
+        note("window", reason);
     }
-    return std::make_unique<yeb::platform::HeadlessBackend>();
+#else
+    if (options.frontend == Frontend::sdl) note("window", "this build has no window frontend");
+#endif
+    if (options.frontend == Frontend::automatic || options.frontend == Frontend::terminal) {
+        std::string reason;
+        if (auto terminal = yeb::platform::create_terminal_backend(reason)) return terminal;
+        note("terminal", reason);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -50,9 +68,15 @@ int main(int argc, char** argv) {
         return yeb::platform::run_automated(options, yeb::start_program);
     }
 
-    const std::unique_ptr<yeb::platform::Backend> backend = make_interactive_backend(options);
+    std::string reasons;
+    std::unique_ptr<yeb::platform::Backend> backend = make_interactive_backend(options, reasons);
+    if (!backend) {
+        std::fprintf(stderr, "yeb: no frontend could start:\n%s", reasons.c_str());
+        return 1;
+    }
     yeb::platform::install_backend(backend.get());
     const int exit_code = yeb::start_program(options.program_parameters);
     yeb::platform::install_backend(nullptr);
+    backend.reset();  // restores the terminal or closes the window
     return exit_code;
 }
