@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "terminal_model.h"
 
@@ -30,7 +32,12 @@ const std::string show_cursor = "\x1b[?25h";
 
 class DemoInPty : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { launch(YEB_TERMINAL_DEMO_PATH, {"terminal_demo"}); }
+
+    // Starts the program in a new pseudo-terminal of 100 x 30, in folder when
+    // one is given.
+    void launch(const char* path, const std::vector<std::string>& arguments,
+                const std::string& folder = "") {
         winsize size{};
         size.ws_col = 100;
         size.ws_row = 30;
@@ -57,7 +64,11 @@ protected:
             setenv("ASAN_OPTIONS",
                    "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0",
                    1);
-            execl(YEB_TERMINAL_DEMO_PATH, "terminal_demo", static_cast<char*>(nullptr));
+            if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(path, argv.data());
             _exit(127);
         }
     }
@@ -236,6 +247,37 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
     EXPECT_TRUE(wait_for_picture("Key 130 shift 0 count 5"));
 
     type("q");
+    const int status = wait_for_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_terminal_restored();
+}
+
+// The real program on its shipped world: the title screen appears, the quit
+// keys end it, and the terminal is given back as it was.
+class GameInPty : public DemoInPty {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
+                                   std::filesystem::copy_options::overwrite_existing);
+        launch(YEB_BINARY, {"yeb", "--terminal"}, folder_.string());
+    }
+    void TearDown() override {
+        DemoInPty::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(GameInPty, TitleScreenAppearsAndTheQuitKeysEndTheProgramCleanly) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    EXPECT_TRUE(wait_for_picture("DEMO"));
+    expect_raw_mode();
+    type("q");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    type("y");
     const int status = wait_for_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
