@@ -1,5 +1,7 @@
 #include "text/text_window.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 namespace yeb {
@@ -65,6 +67,27 @@ void set_window_geometry(int16_t x, int16_t y, int16_t width, int16_t height) {
     window_width = width;
     window_height = height;
     window_frame = build_window_frame(width);
+}
+
+void init_text_window(TextWindow& window) {
+    window.line_count = 0;
+    window.current_line = 1;
+    window.file_name = "";
+}
+
+void append_window_line(TextWindow& window, std::string_view text) {
+    // Lines beyond what a 16-bit count can number are dropped.
+    if (window.line_count == INT16_MAX) return;
+    window.lines.resize(static_cast<size_t>(window.line_count));
+    window.lines.emplace_back(text);
+    window.line_count += 1;
+}
+
+void clear_window_lines(TextWindow& window) {
+    window.lines.clear();
+    window.lines.shrink_to_fit();
+    window.line_count = 0;
+    window.file_name = "";
 }
 
 }  // namespace yeb

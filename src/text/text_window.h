@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/short_string.h"
 
 namespace yeb {
 
@@ -36,5 +40,32 @@ WindowFrame build_window_frame(int16_t width);
 
 // Stores the geometry and builds window_frame from the width.
 void set_window_geometry(int16_t x, int16_t y, int16_t width, int16_t height);
+
+// --- The window's text -----------------------------------------------------------
+
+// The lines a window shows and the highlighted one, owned by the caller for
+// the length of one display. Lines are at most 50 characters. The number of
+// lines is not capped here: a long program or help text keeps every line
+// (only the text editor refuses lines past max_window_lines).
+constexpr int max_window_lines = 1024;
+
+struct TextWindow {
+    int16_t line_count = 0;
+    int16_t current_line = 1;          // 1-based
+    std::vector<ShortString<50>> lines;  // lines[0] is line 1
+    ShortString<20> selected_label;
+    ShortString<50> title;
+    ShortString<50> file_name;
+
+    // Line index (1-based, 1..line_count).
+    const ShortString<50>& line(int index) const { return lines[static_cast<size_t>(index - 1)]; }
+    ShortString<50>& line(int index) { return lines[static_cast<size_t>(index - 1)]; }
+};
+
+void init_text_window(TextWindow& window);
+// Adds a line at the end, cut to 50 characters.
+void append_window_line(TextWindow& window, std::string_view text);
+// Frees every line and empties file_name; current_line stays as it was.
+void clear_window_lines(TextWindow& window);
 
 }  // namespace yeb

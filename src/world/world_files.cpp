@@ -289,4 +289,21 @@ void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, s
     save_world(name, ext);
 }
 
+void program_to_lines(int16_t actor_index, TextWindow& window) {
+    clear_window_lines(window);
+    const Actor& actor = board.actors[actor_index];
+    if (actor.program_len <= 0 || !actor.program) return;
+    const ProgramText& text = *actor.program;
+    const size_t length = std::min(static_cast<size_t>(actor.program_len), text.size());
+    std::string line;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r') {
+            append_window_line(window, line);
+            line.clear();
+        } else {
+            line += static_cast<char>(text[i]);
+        }
+    }
+}
+
 }  // namespace yeb

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/text_window.h"
 #include "world/short_string.h"
 
 namespace yeb {
@@ -40,6 +41,10 @@ void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, s
 // False if the last file operation succeeded; otherwise shows the error
 // window for its result code and returns true. Reading the code clears it.
 bool check_io_error();
+
+// Fills the window with the actor's program text, one line per line ended by
+// a carriage return; text after the last carriage return is left out.
+void program_to_lines(int16_t actor_index, TextWindow& window);
 
 // Draws spinner frame (0..7) over the last five dots of "Loading....." and
 // moves frame on to the next one.

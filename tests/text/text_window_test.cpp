@@ -88,3 +88,35 @@ TEST_F(WindowGeometryTest, ExtremeWidthsKeepEveryPieceOnOneRow) {
 
 }  // namespace
 }  // namespace yeb
+
+namespace yeb {
+namespace {
+
+TEST(TextWindowLines, AppendCutsTo50AndClearingKeepsTheCurrentLine) {
+    TextWindow window;
+    init_text_window(window);
+    append_window_line(window, "first");
+    append_window_line(window, std::string(60, 'x'));
+    EXPECT_EQ(window.line_count, 2);
+    EXPECT_EQ(window.line(1).view(), "first");
+    EXPECT_EQ(window.line(2).size(), 50);
+    window.current_line = 2;
+    window.file_name = "GAME.HLP";
+    clear_window_lines(window);
+    EXPECT_EQ(window.line_count, 0);
+    EXPECT_TRUE(window.file_name.empty());
+    EXPECT_EQ(window.current_line, 2);
+    init_text_window(window);
+    EXPECT_EQ(window.current_line, 1);
+}
+
+TEST(TextWindowLines, MoreThan1024LinesAreKept) {
+    TextWindow window;
+    init_text_window(window);
+    for (int i = 0; i < 1500; ++i) append_window_line(window, std::to_string(i));
+    EXPECT_EQ(window.line_count, 1500);
+    EXPECT_EQ(window.line(1500).view(), "1499");
+}
+
+}  // namespace
+}  // namespace yeb

@@ -626,3 +626,33 @@ TEST_F(SaveWorldPromptTest, EscapeOrAnEmptyNameSavesNothing) {
 
 }  // namespace
 }  // namespace yeb
+
+namespace yeb {
+namespace {
+
+class ProgramToLinesTest : public testing::EngineTest {};
+
+TEST_F(ProgramToLinesTest, OneLinePerCarriageReturnAndNoUnendedTail) {
+    const std::string_view program = "@Guide\r#end\r\r:touch\rtail without end";
+    board.actors[1] = blank_actor;
+    board.actors[1].program = std::make_shared<ProgramText>(program.begin(), program.end());
+    board.actors[1].program_len = static_cast<int16_t>(program.size());
+    board.actor_count = 1;
+    TextWindow window;
+    init_text_window(window);
+    append_window_line(window, "old");
+    program_to_lines(1, window);
+    ASSERT_EQ(window.line_count, 4);
+    EXPECT_EQ(window.line(1).view(), "@Guide");
+    EXPECT_EQ(window.line(2).view(), "#end");
+    EXPECT_EQ(window.line(3).view(), "");
+    EXPECT_EQ(window.line(4).view(), ":touch");
+
+    board.actors[1].program.reset();
+    board.actors[1].program_len = 0;
+    program_to_lines(1, window);
+    EXPECT_EQ(window.line_count, 0);
+}
+
+}  // namespace
+}  // namespace yeb
