@@ -3,11 +3,15 @@
 // notes and drum sweeps through the speaker, and keeps a few cells moving on
 // every tick like a title screen that runs its board.
 //
-//   yeb_sdl_demo [--mute] [--volume N] [--fullscreen] [--seconds N] [--still]
+//   yeb_sdl_demo [--mute] [--volume N] [--fullscreen] [--seconds N]
+//                [--still | --busy] [--renderer | --surface]
 //
 // Keys: S plays a scale, D a drum sweep, F a falling sweep, Escape or Q quits.
 // --seconds N ends by itself after N seconds (for measuring), --still keeps
-// the screen unchanging (for measuring the idle cost of the window alone).
+// the screen unchanging (for measuring the idle cost of the window alone),
+// --busy redraws the whole screen in new colours on every tick (the worst
+// case, a full-screen change per frame);
+// --renderer and --surface choose how frames reach the window.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -81,7 +85,9 @@ std::vector<Note> falling_sweep() {
     return tune;
 }
 
-void text(int x, int y, uint8_t colour, const std::string& line) { write_text_at(x, y, colour, line); }
+void text(int x, int y, uint8_t colour, const std::string& line) {
+    write_text_at(x, y, colour, line);
+}
 
 void draw_static_screen() {
     text(2, 0, 0x1F, "YEB window test: every glyph, the palette, blinking, keys and sound");
@@ -117,9 +123,12 @@ void draw_static_screen() {
     text(40, 8, 0x1F, "Blinking: ");
     text(50, 8, 0x9E, "\x01 blinks \x01");
     text(62, 8, 0xCF, "on red");
-    text(40, 10, 0x1F, "Box lines: \xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xD5\xCD\xD1\xB8 \xD6\xC4\xD2\xB7");
-    text(40, 11, 0x1F, "           \xC3\xC4\xC5\xB4 \xCC\xCD\xCE\xB9 \xC6\xCD\xD8\xB5 \xC7\xC4\xD7\xB6");
-    text(40, 12, 0x1F, "           \xC0\xC4\xC1\xD9 \xC8\xCD\xCA\xBC \xD4\xCD\xCF\xBE \xD3\xC4\xD0\xBD");
+    text(40, 10, 0x1F,
+         "Box lines: \xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xD5\xCD\xD1\xB8 \xD6\xC4\xD2\xB7");
+    text(40, 11, 0x1F,
+         "           \xC3\xC4\xC5\xB4 \xCC\xCD\xCE\xB9 \xC6\xCD\xD8\xB5 \xC7\xC4\xD7\xB6");
+    text(40, 12, 0x1F,
+         "           \xC0\xC4\xC1\xD9 \xC8\xCD\xCA\xBC \xD4\xCD\xCF\xBE \xD3\xC4\xD0\xBD");
     text(40, 14, 0x1B, "S scale  D drums  F sweep");
     text(40, 15, 0x1B, "Alt+Enter or F11: full screen");
     text(40, 16, 0x1B, "Escape or Q: quit");
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
     platform::SdlSettings settings;
     double seconds = 0;
     bool still = false;
+    bool busy = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--mute") {
@@ -165,19 +175,29 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[++i]);
         } else if (argument == "--still") {
             still = true;
+        } else if (argument == "--busy") {
+            busy = true;
+        } else if (argument == "--renderer") {
+            settings.presentation = platform::Presentation::renderer;
+        } else if (argument == "--surface") {
+            settings.presentation = platform::Presentation::surface;
         } else {
-            std::fprintf(stderr, "usage: %s [--mute] [--volume N] [--fullscreen] [--seconds N] [--still]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--mute] [--volume N] [--fullscreen] [--seconds N] [--still]"
+                         " [--busy] [--renderer | --surface]\n",
                          argv[0]);
             return 2;
         }
     }
     settings.window_title = "YEB window test";
     std::string reason;
-    std::unique_ptr<platform::Backend> backend = platform::create_sdl_backend(settings, &reason);
+    std::unique_ptr<platform::SdlBackend> backend = platform::SdlBackend::create(settings, &reason);
     if (!backend) {
         std::fprintf(stderr, "yeb_sdl_demo: %s\n", reason.c_str());
         return 1;
     }
+    std::fprintf(stderr, "yeb_sdl_demo: frames through %s, sound %s\n",
+                 backend->presentation_name(), backend->sound_open() ? "on" : "off");
     platform::install_backend(backend.get());
     init_screen();
     init_input();
@@ -201,11 +221,17 @@ int main(int argc, char** argv) {
         }
         const int tick = tick_count.load();
         if (!still && tick != drawn_tick) {
+            if (busy) {
+                for (int row = 0; row < screen_height; ++row) {
+                    std::string line(screen_width, static_cast<char>('A' + (tick + row) % 26));
+                    write_text_at(0, row, static_cast<uint8_t>((tick + row) % 127 + 1), line);
+                }
+            }
             animate(tick);
             drawn_tick = tick;
         }
-        if (seconds > 0 && std::chrono::steady_clock::now() - start >
-                               std::chrono::duration<double>(seconds)) {
+        if (seconds > 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) {
             break;
         }
         backend->wait_for_key_or(20);

@@ -13,7 +13,7 @@
 namespace yeb::platform {
 
 class AudioClock {
-public:
+  public:
     // Errors beyond this restart the mapping instead of correcting it.
     static constexpr int64_t restart_error_ns = 60'000'000;
     // The share of the error corrected at each buffer.
@@ -28,7 +28,7 @@ public:
 
     int64_t latency_ns() const { return latency_ns_; }
 
-private:
+  private:
     int sample_rate_hz_;
     int64_t latency_ns_;
     bool started_ = false;

@@ -59,17 +59,28 @@ int letter_of(SDL_Keycode key, SDL_Scancode scancode) {
 // with Num Lock off.
 int navigation_scan_code(SDL_Keycode key) {
     switch (key) {
-        case SDLK_UP: return 0x48;
-        case SDLK_DOWN: return 0x50;
-        case SDLK_LEFT: return 0x4B;
-        case SDLK_RIGHT: return 0x4D;
-        case SDLK_HOME: return 0x47;
-        case SDLK_END: return 0x4F;
-        case SDLK_PAGEUP: return 0x49;
-        case SDLK_PAGEDOWN: return 0x51;
-        case SDLK_INSERT: return 0x52;
-        case SDLK_DELETE: return 0x53;
-        default: return -1;
+        case SDLK_UP:
+            return 0x48;
+        case SDLK_DOWN:
+            return 0x50;
+        case SDLK_LEFT:
+            return 0x4B;
+        case SDLK_RIGHT:
+            return 0x4D;
+        case SDLK_HOME:
+            return 0x47;
+        case SDLK_END:
+            return 0x4F;
+        case SDLK_PAGEUP:
+            return 0x49;
+        case SDLK_PAGEDOWN:
+            return 0x51;
+        case SDLK_INSERT:
+            return 0x52;
+        case SDLK_DELETE:
+            return 0x53;
+        default:
+            return -1;
     }
 }
 
@@ -80,9 +91,9 @@ struct KeypadKey {
     uint8_t scan_code;
 };
 constexpr KeypadKey keypad_keys[] = {
-    {SDLK_KP_0, '0', 0x52}, {SDLK_KP_1, '1', 0x4F}, {SDLK_KP_2, '2', 0x50},
-    {SDLK_KP_3, '3', 0x51}, {SDLK_KP_4, '4', 0x4B}, {SDLK_KP_5, '5', 0x00},
-    {SDLK_KP_6, '6', 0x4D}, {SDLK_KP_7, '7', 0x47}, {SDLK_KP_8, '8', 0x48},
+    {SDLK_KP_0, '0', 0x52}, {SDLK_KP_1, '1', 0x4F},      {SDLK_KP_2, '2', 0x50},
+    {SDLK_KP_3, '3', 0x51}, {SDLK_KP_4, '4', 0x4B},      {SDLK_KP_5, '5', 0x00},
+    {SDLK_KP_6, '6', 0x4D}, {SDLK_KP_7, '7', 0x47},      {SDLK_KP_8, '8', 0x48},
     {SDLK_KP_9, '9', 0x49}, {SDLK_KP_PERIOD, '.', 0x53},
 };
 
@@ -101,8 +112,8 @@ bool KeyTranslation::operator==(const KeyTranslation& other) const {
 
 KeyTranslation translate_key_down(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers) {
     // AltGr types characters: X11 reports it as Mode, Windows as Ctrl+right Alt.
-    const bool alt_gr = (modifiers & KMOD_MODE) ||
-                        ((modifiers & KMOD_RALT) && (modifiers & KMOD_LCTRL));
+    const bool alt_gr =
+        (modifiers & KMOD_MODE) || ((modifiers & KMOD_RALT) && (modifiers & KMOD_LCTRL));
     const bool alt = (modifiers & KMOD_ALT) && !alt_gr;
     const bool ctrl = (modifiers & KMOD_CTRL) && !alt_gr;
     const bool shift = (modifiers & KMOD_SHIFT) != 0;
@@ -136,23 +147,33 @@ KeyTranslation translate_key_down(SDL_Keycode key, SDL_Scancode scancode, uint16
         return keypad.scan_code != 0 ? extended(keypad.scan_code) : none(true);
     }
     switch (key) {
-        case SDLK_KP_DIVIDE: return character('/');
-        case SDLK_KP_MULTIPLY: return character('*');
-        case SDLK_KP_MINUS: return character('-');
-        case SDLK_KP_PLUS: return character('+');
+        case SDLK_KP_DIVIDE:
+            return character('/');
+        case SDLK_KP_MULTIPLY:
+            return character('*');
+        case SDLK_KP_MINUS:
+            return character('-');
+        case SDLK_KP_PLUS:
+            return character('+');
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return character(ctrl ? 10 : 13);
-        case SDLK_ESCAPE: return character(27);
-        case SDLK_BACKSPACE: return character(ctrl ? 127 : 8);
-        case SDLK_TAB: return shift ? extended(0x0F) : character(9);
-        default: break;
+        case SDLK_KP_ENTER:
+            return character(ctrl ? 10 : 13);
+        case SDLK_ESCAPE:
+            return character(27);
+        case SDLK_BACKSPACE:
+            return character(ctrl ? 127 : 8);
+        case SDLK_TAB:
+            return shift ? extended(0x0F) : character(9);
+        default:
+            break;
     }
 
     if (alt) {
         if (const int letter = letter_of(key, scancode); letter >= 0) {
             return extended(letter_scan_codes[letter]);
         }
-        if (key >= SDLK_1 && key <= SDLK_9) return extended(static_cast<uint8_t>(0x78 + key - SDLK_1));
+        if (key >= SDLK_1 && key <= SDLK_9)
+            return extended(static_cast<uint8_t>(0x78 + key - SDLK_1));
         if (key == SDLK_0) return extended(0x81);
         if (key == SDLK_MINUS) return extended(0x82);
         if (key == SDLK_EQUALS) return extended(0x83);
@@ -163,11 +184,16 @@ KeyTranslation translate_key_down(SDL_Keycode key, SDL_Scancode scancode, uint16
             return character(static_cast<uint8_t>(1 + letter));
         }
         switch (key) {
-            case SDLK_LEFTBRACKET: return character(27);
-            case SDLK_BACKSLASH: return character(28);
-            case SDLK_RIGHTBRACKET: return character(29);
-            case SDLK_SPACE: return character(' ');
-            default: return none(true);
+            case SDLK_LEFTBRACKET:
+                return character(27);
+            case SDLK_BACKSLASH:
+                return character(28);
+            case SDLK_RIGHTBRACKET:
+                return character(29);
+            case SDLK_SPACE:
+                return character(' ');
+            default:
+                return none(true);
         }
     }
     // Everything else types a character, which SDL_TEXTINPUT brings.
@@ -177,7 +203,8 @@ KeyTranslation translate_key_down(SDL_Keycode key, SDL_Scancode scancode, uint16
 std::string text_to_cp437(const char* utf8) {
     static const std::unordered_map<char32_t, uint8_t> code_page = [] {
         std::unordered_map<char32_t, uint8_t> map;
-        for (int byte = 255; byte >= 32; --byte) map[cp437_to_unicode[byte]] = static_cast<uint8_t>(byte);
+        for (int byte = 255; byte >= 32; --byte)
+            map[cp437_to_unicode[byte]] = static_cast<uint8_t>(byte);
         return map;
     }();
 

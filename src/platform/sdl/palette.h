@@ -14,12 +14,20 @@ constexpr std::array<uint32_t, 16> text_palette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-constexpr int foreground_of(uint8_t attribute) { return attribute & 0x0F; }
-constexpr int background_of(uint8_t attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(uint8_t attribute) { return (attribute & 0x80) != 0; }
+constexpr int foreground_of(uint8_t attribute) {
+    return attribute & 0x0F;
+}
+constexpr int background_of(uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+constexpr bool blinks(uint8_t attribute) {
+    return (attribute & 0x80) != 0;
+}
 
 // A palette colour as an opaque ARGB8888 pixel.
-constexpr uint32_t palette_pixel(int colour) { return 0xFF000000u | text_palette[colour & 0x0F]; }
+constexpr uint32_t palette_pixel(int colour) {
+    return 0xFF000000u | text_palette[colour & 0x0F];
+}
 
 // Blinking characters show for half of each cycle, about 1.9 cycles a
 // second: the phase flips every 263 ms.

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/screen.h"
-#include "platform/sdl/font_8x14.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/palette.h"
+#include "platform/sdl/presenters.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/window_geometry.h"
@@ -64,7 +64,9 @@ std::unique_ptr<Backend> create_sdl_backend(const SdlSettings& settings,
     return SdlBackend::create(settings, failure_reason);
 }
 
-SdlBackend::~SdlBackend() { shut_down(); }
+SdlBackend::~SdlBackend() {
+    shut_down();
+}
 
 bool SdlBackend::open(const SdlSettings& settings, std::string& failure_reason) {
     if (!display_available(failure_reason)) return false;
@@ -75,32 +77,9 @@ bool SdlBackend::open(const SdlSettings& settings, std::string& failure_reason) 
         return false;
     }
     video_started_ = true;
-
-    SDL_Rect desktop{0, 0, 1280, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
-        desktop = SDL_Rect{0, 0, 1280, 1024};
-    }
-    const WindowSize size = initial_window_size(desktop.w, desktop.h);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(settings.window_title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-    if (window_ == nullptr) {
-        failure_reason = std::string("SDL could not open a window: ") + SDL_GetError();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, picture_width / 2, picture_width * 3 / 8);
-    fullscreen_ = settings.fullscreen;
-    if (fullscreen_) SDL_ShowCursor(SDL_DISABLE);
-
-    // No vsync: presenting must never hold up the engine; frames are paced here.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-        failure_reason = std::string("SDL could not draw in its window: ") + SDL_GetError();
-        return false;
-    }
-    if (!create_texture(failure_reason)) return false;
+    if (!create_window(settings, failure_reason)) return false;
+    if (!choose_presenter(settings, failure_reason)) return false;
+    SDL_ShowWindow(window_);
     text_renderer_ = std::make_unique<TextRenderer>();
     SDL_StartTextInput();
 
@@ -121,28 +100,65 @@ bool SdlBackend::open(const SdlSettings& settings, std::string& failure_reason) 
     return true;
 }
 
-bool SdlBackend::create_texture(std::string& failure_reason) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_width, picture_height);
-    if (texture_ == nullptr) {
-        failure_reason = std::string("SDL could not make a texture: ") + SDL_GetError();
+bool SdlBackend::create_window(const SdlSettings& settings, std::string& failure_reason) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Rect desktop{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+        desktop = SDL_Rect{0, 0, 1280, 1024};
+    }
+    const WindowSize size = initial_window_size(desktop.w, desktop.h);
+    // Hidden until the way of presenting is settled, which may need a new window.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(settings.window_title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (window_ == nullptr) {
+        failure_reason = std::string("SDL could not open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    if (text_renderer_) text_renderer_->invalidate();
+    SDL_SetWindowMinimumSize(window_, picture_width / 2, picture_width * 3 / 8);
+    fullscreen_ = settings.fullscreen;
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     window_dirty_ = true;
     return true;
+}
+
+bool SdlBackend::choose_presenter(const SdlSettings& settings, std::string& failure_reason) {
+    if (settings.presentation != Presentation::surface) {
+        std::unique_ptr<RendererPresenter> renderer =
+            RendererPresenter::create(window_, 0, failure_reason);
+        if (renderer &&
+            (settings.presentation == Presentation::renderer || !renderer->draws_on_processor())) {
+            presenter_ = std::move(renderer);
+            return true;
+        }
+        if (renderer) {
+            // The renderer turned the window into an OpenGL one: start afresh.
+            renderer.reset();
+            if (!create_window(settings, failure_reason)) return false;
+        }
+    }
+    if (settings.presentation != Presentation::renderer) {
+        // Write into the window's own pixels, not through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        std::string why;
+        presenter_ = SurfacePresenter::create(window_, why);
+        if (presenter_) return true;
+        failure_reason = why;
+    }
+    presenter_ = RendererPresenter::create(window_, SDL_RENDERER_SOFTWARE, failure_reason);
+    return presenter_ != nullptr;
+}
+
+const char* SdlBackend::presentation_name() const {
+    return presenter_ ? presenter_->name() : "none";
 }
 
 void SdlBackend::shut_down() {
     stop_periodic_tick();
     speaker_.reset();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     if (video_started_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -153,7 +169,9 @@ void SdlBackend::shut_down() {
 
 // --- Keyboard ---------------------------------------------------------------------
 
-void SdlBackend::queue_key(uint8_t value, bool shift) { keyboard_.push_back({value, shift}); }
+void SdlBackend::queue_key(uint8_t value, bool shift) {
+    keyboard_.push_back({value, shift});
+}
 
 void SdlBackend::handle_event(const SDL_Event& event) {
     switch (event.type) {
@@ -196,7 +214,8 @@ void SdlBackend::handle_event(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: {
             std::string reason;
-            if (!create_texture(reason)) std::fprintf(stderr, "yeb: %s\n", reason.c_str());
+            if (!presenter_->recreate(reason)) std::fprintf(stderr, "yeb: %s\n", reason.c_str());
+            window_dirty_ = true;
             break;
         }
         default:
@@ -261,7 +280,9 @@ void SdlBackend::speaker_off() {
     if (speaker_) speaker_->change(0);
 }
 
-bool SdlBackend::sound_open() const { return speaker_ != nullptr && speaker_->is_open(); }
+bool SdlBackend::sound_open() const {
+    return speaker_ != nullptr && speaker_->is_open();
+}
 
 // --- Time -----------------------------------------------------------------------
 
@@ -274,7 +295,9 @@ void SdlBackend::delay_ms(int milliseconds) {
     wait_until(deadline, false);
 }
 
-void SdlBackend::sleep_ms(int milliseconds) { delay_ms(milliseconds); }
+void SdlBackend::sleep_ms(int milliseconds) {
+    delay_ms(milliseconds);
+}
 
 void SdlBackend::wait_for_key_or(int milliseconds) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -299,7 +322,8 @@ void SdlBackend::wait_until(Clock::time_point deadline, bool until_key) {
             // Whole milliseconds in SDL's wait (which returns early for any
             // event); the last fraction in a precise sleep.
             const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining);
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(whole_ms.count(), 1000)));
+            SDL_WaitEventTimeout(nullptr,
+                                 static_cast<int>(std::min<int64_t>(whole_ms.count(), 1000)));
         } else if (remaining > Clock::duration::zero()) {
             sleep_until(wake);
         }
@@ -327,13 +351,13 @@ SdlBackend::Clock::time_point SdlBackend::next_frame_moment(Clock::time_point no
 }
 
 void SdlBackend::present_if_due(Clock::time_point now) {
-    if (renderer_ == nullptr || !frame_wanted(now)) return;
+    if (presenter_ == nullptr || !frame_wanted(now)) return;
     if (now - last_present_ < frame_interval) return;
     present(now);
 }
 
 void SdlBackend::present_now() {
-    if (renderer_ == nullptr) return;
+    if (presenter_ == nullptr) return;
     window_dirty_ = true;
     present(Clock::now());
 }
@@ -346,49 +370,20 @@ void SdlBackend::present(Clock::time_point now) {
     presented_blink_visible_ = blink;
     presented_border_ = screen.border_colour;
     if (!cells_changed && !border_changed && !window_dirty_) return;
-
-    if (cells_changed) {
-        const int first_row = text_renderer_->first_changed_row() * glyph_height;
-        const int rows = (text_renderer_->last_changed_row() + 1) * glyph_height - first_row;
-        const SDL_Rect area{0, first_row, picture_width, rows};
-        SDL_UpdateTexture(texture_, &area, text_renderer_->pixels() + first_row * picture_width,
-                          picture_width * static_cast<int>(sizeof(uint32_t)));
-    }
-    draw_frame();
-    SDL_RenderPresent(renderer_);
+    presenter_->present(*text_renderer_, screen.border_colour, window_dirty_ || border_changed);
     ++frames_presented_;
     last_present_ = now;
     window_dirty_ = false;
 }
 
-void SdlBackend::draw_frame() {
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-    const PixelRect fit = fit_picture(output_width, output_height);
-    // The border (overscan) colour fills the room around the picture.
-    const uint32_t border = text_palette[screen.border_colour & 0x0F];
-    SDL_SetRenderDrawColor(renderer_, (border >> 16) & 0xFF, (border >> 8) & 0xFF, border & 0xFF,
-                           0xFF);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect destination{fit.x, fit.y, fit.width, fit.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+const uint32_t* SdlBackend::picture() const {
+    return text_renderer_->pixels();
 }
 
-const uint32_t* SdlBackend::picture() const { return text_renderer_->pixels(); }
-
 bool SdlBackend::read_window(std::vector<uint32_t>& pixels, int& width, int& height) {
-    if (renderer_ == nullptr) return false;
-    // The back buffer's content is undefined after a present: bring the
-    // picture up to date and draw the frame again before reading it.
-    present_now();
-    draw_frame();
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                           pixels.data(), width * static_cast<int>(sizeof(uint32_t))) == 0;
-    SDL_RenderPresent(renderer_);
-    return read;
+    if (presenter_ == nullptr) return false;
+    present(Clock::now());
+    return presenter_->read_window(*text_renderer_, screen.border_colour, pixels, width, height);
 }
 
 void SdlBackend::resize_window(int width, int height) {

@@ -20,27 +20,31 @@
 #include "platform/realtime.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace yeb::platform {
 
+class Presenter;
 class SdlSpeaker;
 class TextRenderer;
+
+// How frames reach the window. automatic: through the graphics card when
+// there is one, else by updating the changed parts of the window's surface.
+enum class Presentation { automatic, renderer, surface };
 
 struct SdlSettings {
     int volume = 100;  // 0..100
     bool mute = false;
     bool fullscreen = false;
     std::string window_title = "YEB";
+    Presentation presentation = Presentation::automatic;
     // Called on the main thread when the user closes the window (or the
     // process is asked to end). Empty: shut the backend down and exit(0).
     std::function<void()> on_close_requested;
 };
 
 class SdlBackend final : public RealtimeBackend {
-public:
+  public:
     // Presents at most this often.
     static constexpr auto frame_interval = std::chrono::microseconds(16'667);
 
@@ -75,9 +79,11 @@ public:
     void present_now();
     // The picture last presented: 640 x 350 ARGB8888 pixels.
     const uint32_t* picture() const;
-    // Reads back what the renderer drew into the window (ARGB8888).
+    // Brings the window up to date and reads back what it shows (ARGB8888).
     bool read_window(std::vector<uint32_t>& pixels, int& width, int& height);
     bool sound_open() const;
+    // What draws the frames ("window surface", or the SDL renderer's name).
+    const char* presentation_name() const;
     bool is_fullscreen() const { return fullscreen_; }
     // Frames presented so far.
     int frames_presented() const { return frames_presented_; }
@@ -85,7 +91,7 @@ public:
     // Handles every event SDL has waiting, as the polls and waits do.
     void pump_events();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     struct KeyByte {
         uint8_t value;
@@ -94,6 +100,8 @@ private:
 
     SdlBackend();
     bool open(const SdlSettings& settings, std::string& failure_reason);
+    bool create_window(const SdlSettings& settings, std::string& failure_reason);
+    bool choose_presenter(const SdlSettings& settings, std::string& failure_reason);
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     void handle_event(const SDL_Event& event);
     void queue_key(uint8_t value, bool shift);
@@ -104,19 +112,15 @@ private:
     bool frame_wanted(Clock::time_point now) const;
     void present_if_due(Clock::time_point now);
     void present(Clock::time_point now);
-    // Fills the window's back buffer: border, then the picture letterboxed.
-    void draw_frame();
     // When the window next needs a frame (time_point::max(): not by itself).
     Clock::time_point next_frame_moment(Clock::time_point now) const;
-    bool create_texture(std::string& failure_reason);
     // Pumps events and presents until the deadline, sleeping in between;
     // with until_key, returns as soon as a key byte is waiting.
     void wait_until(Clock::time_point deadline, bool until_key);
 
     std::thread::id main_thread_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<TextRenderer> text_renderer_;
     std::unique_ptr<SdlSpeaker> speaker_;
     bool video_started_ = false;

@@ -17,7 +17,7 @@
 namespace yeb::platform {
 
 class SdlSpeaker {
-public:
+  public:
     // 512 frames at 48 kHz: 10.7 ms a buffer.
     static constexpr int buffer_frames = 512;
     // Buffers are rendered this far behind their callback: one buffer plus a
@@ -41,7 +41,7 @@ public:
     // volume, which sounds more even than a straight line.
     static float peak_for_volume(int volume);
 
-private:
+  private:
     static void SDLCALL fill_buffer(void* self, Uint8* stream, int length);
 
     SDL_AudioDeviceID device_ = 0;

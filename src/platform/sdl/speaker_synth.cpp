@@ -10,8 +10,8 @@ namespace yeb::platform {
 
 namespace {
 
-using ImpulseTable = std::array<std::array<double, SpeakerSynth::impulse_taps>,
-                                SpeakerSynth::impulse_phases>;
+using ImpulseTable =
+    std::array<std::array<double, SpeakerSynth::impulse_taps>, SpeakerSynth::impulse_phases>;
 
 // Band-limited impulses (a Blackman-windowed sinc, cut off just below the
 // Nyquist frequency), one per sub-sample phase. The impulse of phase p is
@@ -28,8 +28,9 @@ ImpulseTable build_impulse_table() {
         double sum = 0.0;
         for (int tap = 0; tap < SpeakerSynth::impulse_taps; ++tap) {
             const double x = tap - centre_tap - offset;
-            const double sinc =
-                x == 0.0 ? 1.0 : std::sin(2 * std::numbers::pi * cutoff * x) / (2 * std::numbers::pi * cutoff * x);
+            const double sinc = x == 0.0 ? 1.0
+                                         : std::sin(2 * std::numbers::pi * cutoff * x) /
+                                               (2 * std::numbers::pi * cutoff * x);
             const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * x / half_width) +
                                   0.08 * std::cos(2 * std::numbers::pi * x / half_width);
             const double value = std::abs(x) >= half_width ? 0.0 : sinc * window;
@@ -60,7 +61,9 @@ constexpr double nanoseconds_per_sample = 1e9 / SpeakerSynth::sample_rate_hz;
 
 }  // namespace
 
-SpeakerSynth::SpeakerSynth(float peak) : peak_(peak) { impulse_table(); }
+SpeakerSynth::SpeakerSynth(float peak) : peak_(peak) {
+    impulse_table();
+}
 
 double SpeakerSynth::sounding_frequency(uint16_t frequency_hz) {
     if (frequency_hz == 0) return 0.0;
@@ -163,7 +166,8 @@ void SpeakerSynth::render(float* samples, int frames, int64_t start_time_ns) {
     // Carry the impulses that reach past this buffer over to the next one.
     const int carried = std::max(0, impulse_tail_ - frames);
     std::copy(impulses_.begin() + frames, impulses_.begin() + frames + carried, impulses_.begin());
-    std::fill(impulses_.begin() + carried, impulses_.begin() + std::max(impulse_tail_, carried), 0.0);
+    std::fill(impulses_.begin() + carried, impulses_.begin() + std::max(impulse_tail_, carried),
+              0.0);
     impulse_tail_ = carried;
     if (sounding_) next_edge_ -= frames;
 

@@ -18,7 +18,7 @@
 namespace yeb::platform {
 
 class SpeakerSynth {
-public:
+  public:
     static constexpr int sample_rate_hz = 48000;
     // The timer chip's input clock; a frequency f programs the divisor
     // 1193181 / f, which sounds at timer_clock_hz / divisor.
@@ -48,7 +48,7 @@ public:
     // The frequency that sounds when frequency_hz is programmed.
     static double sounding_frequency(uint16_t frequency_hz);
 
-private:
+  private:
     struct Change {
         int64_t time_ns;
         uint16_t frequency_hz;

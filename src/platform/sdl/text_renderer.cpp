@@ -44,6 +44,8 @@ bool TextRenderer::render(const Screen& screen, bool blink_visible) {
     last_changed_row_ = -1;
     int blinking = 0;
     for (int y = 0; y < screen_height; ++y) {
+        ColumnSpan& span = changed_columns_[y];
+        span = ColumnSpan{};
         for (int x = 0; x < screen_width; ++x) {
             const int index = y * screen_width + x;
             const ScreenCell cell = screen.cells[index];
@@ -56,6 +58,8 @@ bool TextRenderer::render(const Screen& screen, bool blink_visible) {
             drawn_[index] = cell;
             if (y < first_changed_row_) first_changed_row_ = y;
             last_changed_row_ = y;
+            if (x < span.first) span.first = x;
+            span.last = x;
         }
     }
     drawn_valid_ = true;

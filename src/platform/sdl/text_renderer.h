@@ -20,7 +20,7 @@ constexpr int picture_height = 350;
 void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible);
 
 class TextRenderer {
-public:
+  public:
     TextRenderer();
 
     // Brings the picture up to date with the screen. Returns whether any
@@ -34,11 +34,20 @@ public:
     uint32_t pixel(int x, int y) const { return pixels_[y * picture_width + x]; }
     int first_changed_row() const { return first_changed_row_; }
     int last_changed_row() const { return last_changed_row_; }
+    // The changed columns of a row: first > last when none changed.
+    int first_changed_column(int row) const { return changed_columns_[row].first; }
+    int last_changed_column(int row) const { return changed_columns_[row].last; }
     // Whether the last picture holds a cell whose look depends on the phase.
     bool has_blinking_cells() const { return blinking_cells_ > 0; }
 
-private:
+  private:
+    struct ColumnSpan {
+        int first = screen_width;
+        int last = -1;
+    };
+
     std::vector<uint32_t> pixels_;
+    std::array<ColumnSpan, screen_height> changed_columns_{};
     std::array<ScreenCell, screen_width * screen_height> drawn_{};
     bool drawn_valid_ = false;
     bool drawn_blink_visible_ = true;

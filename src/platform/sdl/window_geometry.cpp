@@ -24,7 +24,7 @@ WindowSize initial_window_size(int desktop_width, int desktop_height) {
     const int room_width = desktop_width * 4 / 5;
     const int room_height = desktop_height * 4 / 5;
     int width = 640;
-    for (int candidate = 640; ; candidate += 320) {
+    for (int candidate = 640;; candidate += 320) {
         if (candidate > room_width || candidate * 3 / 4 > room_height) break;
         width = candidate;
     }

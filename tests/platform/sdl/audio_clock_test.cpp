@@ -55,7 +55,8 @@ TEST(AudioClock, FollowsADeviceClockThatDrifts) {
 
 TEST(AudioClock, StartsAfreshAfterAStall) {
     AudioClock clock(rate, latency);
-    for (int i = 0; i < 10; ++i) clock.buffer_start(1'000'000'000 + std::llround(i * buffer_ns), frames);
+    for (int i = 0; i < 10; ++i)
+        clock.buffer_start(1'000'000'000 + std::llround(i * buffer_ns), frames);
     // The device was suspended for a second.
     const int64_t late = 2'200'000'000;
     EXPECT_EQ(clock.buffer_start(late, frames), late - latency);

@@ -14,7 +14,9 @@ bool blank(const Glyph8x14& glyph) {
     return true;
 }
 
-bool lit(uint8_t character, int x, int y) { return (font_8x14[character][y] & (0x80 >> x)) != 0; }
+bool lit(uint8_t character, int x, int y) {
+    return (font_8x14[character][y] & (0x80 >> x)) != 0;
+}
 
 TEST(Font8x14, OnlyTheBlanksAreBlank) {
     for (int character = 0; character < 256; ++character) {
@@ -85,7 +87,9 @@ constexpr BoxCase box_cases[] = {
 };
 
 // The lit columns of a vertical line, as a bit mask of the row byte.
-uint8_t vertical_mask(int weight) { return weight == 0 ? 0x00 : weight == 1 ? 0x18 : 0x66; }
+uint8_t vertical_mask(int weight) {
+    return weight == 0 ? 0x00 : weight == 1 ? 0x18 : 0x66;
+}
 
 bool horizontal_row(int weight, int y) {
     return weight == 1 ? y == 7 : weight == 2 ? (y == 6 || y == 8) : false;

@@ -18,7 +18,9 @@ struct KeyCase {
     bool fullscreen = false;
 };
 
-void PrintTo(const KeyCase& key, std::ostream* out) { *out << key.name; }
+void PrintTo(const KeyCase& key, std::ostream* out) {
+    *out << key.name;
+}
 
 class TranslateKeyDown : public ::testing::TestWithParam<KeyCase> {};
 
@@ -53,8 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShiftF1", SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT, {0, 0x54}, true},
         // A shifted arrow is the arrow; the shift state travels with it.
         KeyCase{"ShiftUp", SDLK_UP, SDL_SCANCODE_UP, KMOD_LSHIFT, {0, 0x48}, true},
-        KeyCase{"ShiftRightWithNumLock", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RSHIFT | num,
-                {0, 0x4D}, true},
+        KeyCase{"ShiftRightWithNumLock",
+                SDLK_RIGHT,
+                SDL_SCANCODE_RIGHT,
+                KMOD_RSHIFT | num,
+                {0, 0x4D},
+                true},
         KeyCase{"AltP", SDLK_p, SDL_SCANCODE_P, KMOD_LALT, {0, 0x19}, true},
         KeyCase{"AltX", SDLK_x, SDL_SCANCODE_X, KMOD_LALT, {0, 0x2D}, true},
         KeyCase{"Alt1", SDLK_1, SDL_SCANCODE_1, KMOD_LALT, {0, 0x78}, true},
@@ -93,17 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextToCp437, KeepsWhatTheCodePageHolds) {
     EXPECT_EQ(text_to_cp437("Hello, World!"), "Hello, World!");
-    EXPECT_EQ(text_to_cp437("\xC3\xA9"), "\x82");            // e acute
+    EXPECT_EQ(text_to_cp437("\xC3\xA9"), "\x82");              // e acute
     EXPECT_EQ(text_to_cp437("\xC3\x9F\xC2\xBD"), "\xE1\xAB");  // sharp s, one half
     EXPECT_EQ(text_to_cp437("\xE2\x96\x88"), "\xDB");          // full block
     EXPECT_EQ(text_to_cp437("\xC2\xA0"), "\xFF");              // no-break space
 }
 
 TEST(TextToCp437, DropsWhatItCannotDeliver) {
-    EXPECT_EQ(text_to_cp437("\xE2\x82\xAC"), "");   // the euro sign: not in the code page
-    EXPECT_EQ(text_to_cp437("\xE2\x98\xBA"), "");   // the smiley would read as Ctrl-A
-    EXPECT_EQ(text_to_cp437("a\xFF" "b"), "ab");    // an invalid byte
-    EXPECT_EQ(text_to_cp437("a\xC3"), "a");         // a cut-off sequence
+    EXPECT_EQ(text_to_cp437("\xE2\x82\xAC"), "");  // the euro sign: not in the code page
+    EXPECT_EQ(text_to_cp437("\xE2\x98\xBA"), "");  // the smiley would read as Ctrl-A
+    EXPECT_EQ(text_to_cp437("a\xFF"
+                            "b"),
+              "ab");                                     // an invalid byte
+    EXPECT_EQ(text_to_cp437("a\xC3"), "a");              // a cut-off sequence
     EXPECT_EQ(text_to_cp437("\xF0\x9F\x98\x80x"), "x");  // outside the code page
 }
 

@@ -7,13 +7,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/input.h"
@@ -27,7 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers, const char* text = nullptr) {
+void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers,
+              const char* text = nullptr) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
@@ -44,7 +45,7 @@ void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers, const 
 }
 
 class SdlBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SdlSettings settings;
@@ -75,42 +76,6 @@ protected:
     int close_requests = 0;
 };
 
-TEST_F(SdlBackendTest, RendersTheGridIntoThePictureAndTheWindow) {
-    write_text_at(0, 0, 0x1E, "\xDB");   // yellow full block on blue
-    write_text_at(5, 3, 0x4F, "\x01");   // white smiley on red: row 7 is #.####.#
-    set_border_colour(2);
-    backend->present_now();
-
-    const uint32_t* picture = backend->picture();
-    for (int y = 0; y < 14; ++y) {
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(picture[y * 640 + x], palette_pixel(14));
-    }
-    EXPECT_EQ(picture[(3 * 14 + 2) * 640 + 5 * 8 + 0], palette_pixel(4));
-    EXPECT_EQ(picture[(3 * 14 + 2) * 640 + 5 * 8 + 1], palette_pixel(15));
-    EXPECT_EQ(picture[20 * 640 + 20], palette_pixel(1));  // the blank screen is blue
-
-    // In the window: a 4:3 picture between bars of the border colour.
-    backend->resize_window(1000, 600);
-    std::vector<uint32_t> window;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(backend->read_window(window, width, height));
-    ASSERT_EQ(width, 1000);
-    ASSERT_EQ(height, 600);
-    const PixelRect fit = fit_picture(width, height);
-    ASSERT_EQ(fit, (PixelRect{100, 0, 800, 600}));
-    const auto at = [&](int x, int y) { return window[y * width + x] | 0xFF000000u; };
-    const auto picture_point = [&](double x, double y) {
-        return at(fit.x + static_cast<int>(x * fit.width / 640), fit.y + static_cast<int>(y * fit.height / 350));
-    };
-    EXPECT_EQ(at(50, 300), palette_pixel(2));
-    EXPECT_EQ(at(950, 10), palette_pixel(2));
-    EXPECT_EQ(picture_point(4, 7), palette_pixel(14));
-    EXPECT_EQ(picture_point(5 * 8 + 3.5, 3 * 14 + 7.5), palette_pixel(15));
-    EXPECT_EQ(picture_point(5 * 8 + 1.5, 3 * 14 + 7.5), palette_pixel(4));
-    EXPECT_EQ(picture_point(300, 200), palette_pixel(1));
-}
-
 TEST_F(SdlBackendTest, PresentsOnlyWhenTheScreenChanges) {
     backend->sleep_ms(20);
     const int settled = backend->frames_presented();
@@ -136,6 +101,100 @@ TEST_F(SdlBackendTest, PresentsOnlyWhenTheScreenChanges) {
     EXPECT_LE(backend->frames_presented(), settled + 3);
     EXPECT_EQ(backend->picture()[(10 * 14 + 5) * 640 + 12 * 8 + 1], palette_pixel(15));
 }
+
+class SdlPresentationTest : public ::testing::TestWithParam<Presentation> {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SdlSettings settings;
+        settings.mute = true;
+        settings.presentation = GetParam();
+        std::string reason;
+        backend = SdlBackend::create(settings, &reason);
+        ASSERT_NE(backend, nullptr) << reason;
+        install_backend(backend.get());
+        init_screen();
+        set_video_mode(80, 1);
+    }
+
+    void TearDown() override {
+        install_backend(nullptr);
+        backend.reset();
+    }
+
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_P(SdlPresentationTest, RendersTheGridIntoThePictureAndTheWindow) {
+    write_text_at(0, 0, 0x1E, "\xDB");  // yellow full block on blue
+    write_text_at(5, 3, 0x4F, "\x01");  // white smiley on red: row 7 is #.####.#
+    set_border_colour(2);
+    backend->present_now();
+
+    const uint32_t* picture = backend->picture();
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(picture[y * 640 + x], palette_pixel(14));
+    }
+    EXPECT_EQ(picture[(3 * 14 + 2) * 640 + 5 * 8 + 0], palette_pixel(4));
+    EXPECT_EQ(picture[(3 * 14 + 2) * 640 + 5 * 8 + 1], palette_pixel(15));
+    EXPECT_EQ(picture[20 * 640 + 20], palette_pixel(1));  // the blank screen is blue
+
+    // In the window: a 4:3 picture between bars of the border colour, both
+    // as first drawn and after a change of only a few cells.
+    backend->resize_window(1000, 600);
+    std::vector<uint32_t> window;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(backend->read_window(window, width, height));
+    ASSERT_EQ(width, 1000);
+    ASSERT_EQ(height, 600);
+    const PixelRect fit = fit_picture(width, height);
+    ASSERT_EQ(fit, (PixelRect{100, 0, 800, 600}));
+    const auto at = [&](int x, int y) { return window[y * width + x] | 0xFF000000u; };
+    const auto picture_point = [&](double x, double y) {
+        return at(fit.x + static_cast<int>(x * fit.width / 640),
+                  fit.y + static_cast<int>(y * fit.height / 350));
+    };
+    EXPECT_EQ(at(50, 300), palette_pixel(2));
+    EXPECT_EQ(at(950, 10), palette_pixel(2));
+    EXPECT_EQ(picture_point(4, 7), palette_pixel(14));
+    EXPECT_EQ(picture_point(5 * 8 + 3.5, 3 * 14 + 7.5), palette_pixel(15));
+    EXPECT_EQ(picture_point(5 * 8 + 1.5, 3 * 14 + 7.5), palette_pixel(4));
+    EXPECT_EQ(picture_point(300, 200), palette_pixel(1));
+
+    // A few cells change; the window shows them, and everywhere it shows the
+    // picture pixel under each window pixel's centre (SDL's own scaling may
+    // round a few pixels differently).
+    write_text_at(37, 14, 0x4E, "\xDB\x02");
+    write_text_at(70, 20, 0x2F, "\xC9\xCD\xBB");
+    backend->sleep_ms(20);
+    ASSERT_TRUE(backend->read_window(window, width, height));
+    int mismatches = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t expected = palette_pixel(2);
+            if (x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height) {
+                const int source_x = (2 * (x - fit.x) + 1) * 640 / (2 * fit.width);
+                const int source_y = (2 * (y - fit.y) + 1) * 350 / (2 * fit.height);
+                expected = picture[source_y * 640 + source_x];
+            }
+            if (at(x, y) != expected) ++mismatches;
+        }
+    }
+    if (GetParam() == Presentation::surface) {
+        EXPECT_EQ(mismatches, 0);
+    } else {
+        EXPECT_LT(mismatches, width * height / 100);
+    }
+    EXPECT_EQ(picture_point(37 * 8 + 4, 14 * 14 + 7), palette_pixel(14));
+    EXPECT_EQ(picture_point(39 * 8 + 4, 14 * 14 + 7), palette_pixel(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presentations, SdlPresentationTest,
+                         ::testing::Values(Presentation::renderer, Presentation::surface),
+                         [](const ::testing::TestParamInfo<Presentation>& info) {
+                             return info.param == Presentation::renderer ? "Renderer" : "Surface";
+                         });
 
 // A poll asks SDL for new events at most once a millisecond; the tests hand
 // the pushed events over at once.
@@ -233,8 +292,8 @@ TEST_F(SdlBackendTest, AltEnterAndF11ToggleFullScreen) {
 TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     // SDL's disk audio driver writes what the device would play to a file,
     // paced like a real device.
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("yeb_sdl_audio_" + std::to_string(getpid()) + ".raw");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("yeb_sdl_audio_" + std::to_string(getpid()) + ".raw");
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

@@ -20,7 +20,8 @@ std::vector<float> render(SpeakerSynth& synth, int64_t duration_ns, int buffer_f
     std::vector<float> samples(total);
     for (int done = 0; done < total; done += buffer_frames) {
         const int frames = std::min(buffer_frames, total - done);
-        synth.render(samples.data() + done, frames, static_cast<int64_t>(done) * 1'000'000'000 / rate);
+        synth.render(samples.data() + done, frames,
+                     static_cast<int64_t>(done) * 1'000'000'000 / rate);
     }
     return samples;
 }
@@ -40,8 +41,8 @@ TEST(SpeakerSynth, ANoteSoundsAtItsFrequency) {
     struct Note {
         int octave, semitone;
     };
-    for (const Note note : {Note{1, 0}, Note{2, 9}, Note{3, 0}, Note{3, 9}, Note{4, 5}, Note{6, 0},
-                            Note{7, 2}}) {
+    for (const Note note :
+         {Note{1, 0}, Note{2, 9}, Note{3, 0}, Note{3, 9}, Note{4, 5}, Note{6, 0}, Note{7, 2}}) {
         const uint16_t frequency = note_frequency(note.octave, note.semitone);
         SpeakerSynth synth;
         synth.queue_change(0, frequency);

@@ -29,7 +29,7 @@ TEST(TextPalette, AttributeSplitsIntoForegroundBackgroundAndBlink) {
 }
 
 class TextRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (ScreenCell& cell : grid.cells) cell = ScreenCell{' ', 0x07};
     }

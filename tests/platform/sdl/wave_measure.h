@@ -34,8 +34,8 @@ inline std::vector<double> rising_crossings(const std::vector<float>& samples, s
     return crossings;
 }
 
-inline double measured_frequency(const std::vector<float>& samples, std::size_t from, std::size_t to,
-                                 int sample_rate_hz) {
+inline double measured_frequency(const std::vector<float>& samples, std::size_t from,
+                                 std::size_t to, int sample_rate_hz) {
     const std::vector<double> crossings = rising_crossings(samples, from, to);
     if (crossings.size() < 2) return 0.0;
     return (crossings.size() - 1) * sample_rate_hz / (crossings.back() - crossings.front());

@@ -29,11 +29,9 @@ TEST(InitialWindowSize, TakesTheLargestStepThatFitsMostOfTheDesktop) {
         WindowSize expected;
     };
     const Case cases[] = {
-        {1920, 1080, {960, 720}},    // 1280 x 960 would not fit 80% of 1080
-        {2560, 1440, {1280, 960}},
-        {3840, 2160, {2240, 1680}},
-        {1024, 768, {640, 480}},
-        {800, 600, {640, 480}},      // never below 640 x 480
+        {1920, 1080, {960, 720}},  // 1280 x 960 would not fit 80% of 1080
+        {2560, 1440, {1280, 960}}, {3840, 2160, {2240, 1680}},
+        {1024, 768, {640, 480}},   {800, 600, {640, 480}},  // never below 640 x 480
     };
     for (const Case& test : cases) {
         EXPECT_EQ(initial_window_size(test.desktop_width, test.desktop_height), test.expected)
