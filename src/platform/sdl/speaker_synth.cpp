@@ -13,8 +13,9 @@ namespace {
 using ImpulseTable =
     std::array<std::array<double, SpeakerSynth::impulse_taps>, SpeakerSynth::impulse_phases>;
 
-// Band-limited impulses (a Blackman-windowed sinc, cut off just below the
-// Nyquist frequency), one per sub-sample phase. The impulse of phase p is
+// Band-limited impulses (a Blackman-windowed sinc cut off at 0.3 of the
+// sample rate, 14.4 kHz, so that the short table's transition band ends below
+// the Nyquist frequency), one per sub-sample phase. The impulse of phase p is
 // centred p / phases of a sample after tap centre_tap, and its taps sum to 1,
 // so the integral of a step is exactly the step.
 constexpr int centre_tap = SpeakerSynth::impulse_taps / 2 - 1;

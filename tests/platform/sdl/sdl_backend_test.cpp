@@ -289,6 +289,22 @@ TEST_F(SdlBackendTest, AltEnterAndF11ToggleFullScreen) {
     EXPECT_FALSE(backend->is_fullscreen());
 }
 
+#if defined(__linux__)
+TEST(SdlBackendFactory, ReportsWhenThereIsNoDisplay) {
+    // Keep the environment as found for the other tests of this process.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        unsetenv(name);
+    }
+    std::string reason;
+    const std::unique_ptr<Backend> backend = create_sdl_backend(SdlSettings{}, &reason);
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(backend, nullptr);
+    EXPECT_NE(reason.find("no display"), std::string::npos) << reason;
+}
+#endif
+
 TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     // SDL's disk audio driver writes what the device would play to a file,
     // paced like a real device.
