@@ -54,11 +54,12 @@ void SdlSpeaker::close() {
 }
 
 void SdlSpeaker::change(uint16_t frequency_hz) {
-    const int64_t now = steady_now_ns();
     std::lock_guard<std::mutex> lock(mutex_);
     if (frequency_hz == last_frequency_hz_) return;
     last_frequency_hz_ = frequency_hz;
-    pending_.emplace_back(now, frequency_hz);
+    // Stamped under the lock, so that changes from the tick thread and the
+    // main thread queue in the order of their stamps.
+    pending_.emplace_back(steady_now_ns(), frequency_hz);
 }
 
 void SDLCALL SdlSpeaker::fill_buffer(void* self, Uint8* stream, int length) {
