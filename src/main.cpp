@@ -32,10 +32,10 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
 #if YEB_HAVE_SDL
     if (options.frontend == Frontend::automatic || options.frontend == Frontend::sdl) {
         yeb::platform::SdlSettings settings;
-        if (options.volume_percent) settings.volume_percent = *options.volume_percent;
-        settings.muted = options.muted;
+        if (options.volume_percent) settings.volume = *options.volume_percent;
+        settings.mute = options.muted;
         std::string reason;
-        if (auto window = yeb::platform::create_sdl_backend(settings, reason)) return window;
+        if (auto window = yeb::platform::create_sdl_backend(settings, &reason)) return window;
         note("window", reason);
     }
 #else

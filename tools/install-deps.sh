@@ -4,7 +4,11 @@
 # what is missing and stops.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev tmux xvfb xauth)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
+# The console font that tools/make_font.py reads, and what it takes to look at
+# the window under Xvfb: a window manager (full screen), typing into it, and
+# screenshots.
+packages+=(console-setup-linux openbox xdotool imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do
