@@ -2,7 +2,6 @@
 
 #include "elements/element_table.h"
 #include "elements/projectiles.h"
-#include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "shell/prompts.h"
@@ -16,7 +15,7 @@ namespace yeb {
 
 namespace {
 
-constexpr uint16_t step_click_hz = 110;
+constexpr int step_click_hz = 110;
 
 void flash_hint(bool& shown, std::string_view text) {
     if (shown) return;
@@ -52,12 +51,14 @@ void shoot(int16_t x, int16_t y) {
     }
 }
 
+// Through the sound module, which keeps the click apart from the tick
+// handler's own speaker changes.
 void speaker_click(bool on) {
     if (!sound_enabled || sound_playing) return;
     if (on) {
-        platform::backend().speaker_on(step_click_hz);
+        speaker_on(step_click_hz);
     } else {
-        platform::backend().speaker_off();
+        speaker_off();
     }
 }
 

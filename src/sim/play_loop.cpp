@@ -1,5 +1,7 @@
 #include "sim/play_loop.h"
 
+#include <algorithm>
+
 #include "elements/element_table.h"
 #include "elements/player.h"
 #include "elements/projectiles.h"
@@ -79,10 +81,19 @@ void pause_step(bool& pause_blink) {
             world_state.needs_reload = 1;
         }
     }
-    if (paused && input_key == 0 && !game_over) {
-        // Nothing to do until a key comes or the blink is due.
-        platform::backend().wait_for_key_or(hundredths_until_elapsed(tick_stamp, 25) * 10);
+}
+
+// While paused, nothing changes until a key comes, the blink is due or (once
+// per pause at most) the tick test of the loop comes true; sleep until the
+// first of these. Waking for the tick keeps the order of a loop that polls:
+// a key typed before the tick is due is read by the pause step, and the tick
+// restarts the stamp that the blink shares.
+void rest_while_paused() {
+    int16_t hundredths = hundredths_until_elapsed(tick_stamp, 25);
+    if (current_actor > board.actor_count) {
+        hundredths = std::min(hundredths, hundredths_until_elapsed(tick_stamp, tick_interval));
     }
+    platform::backend().wait_for_key_or(hundredths * 10);
 }
 
 }  // namespace
@@ -137,6 +148,7 @@ void run_game(bool dissolve_in) {
                 platform::backend().sleep_ms(hundredths_until_elapsed(tick_stamp, tick_interval) * 10);
             }
         }
+        if (paused && !game_over && input_key == 0) rest_while_paused();
     }
 
     stop_sound();
