@@ -29,7 +29,19 @@ void EngineTest::SetUp() {
         for (int16_t x = 1; x <= 60; ++x) cell_order[(y - 1) * 60 + (x - 1)] = CellPosition{x, y};
     }
     world_state = WorldState{};
+    // The shared play state starts as the program starts it.
     current_actor = 0;
+    current_tick = 0;
+    tick_interval = 0;
+    paused = false;
+    game_over = false;
+    quit_requested = false;
+    play_as_kind = kind_monitor;
+    return_board = 0;
+    first_title_run = true;
+    editor_enabled = true;
+    debug_mode = false;
+    game_speed = 4;
     new_world();
 }
 
