@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/attributes.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "shell/sidebar.h"
@@ -13,14 +14,6 @@
 namespace yeb {
 
 namespace {
-
-constexpr uint8_t yellow_on_blue = 0x1E;
-constexpr uint8_t white_on_blue = 0x1F;
-constexpr uint8_t blinking_white_on_blue = 0x9F;
-constexpr uint8_t blinking_yellow_on_blue = 0x9E;
-constexpr uint8_t white_on_red = 0x4F;
-constexpr uint8_t yellow_on_red = 0x4E;
-constexpr uint8_t white_on_black = 0x0F;
 
 constexpr uint8_t pointer_glyph = 0x1F;  // a down arrow over the value
 

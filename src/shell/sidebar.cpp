@@ -6,6 +6,7 @@
 
 #include "elements/element_table.h"
 #include "platform/memory.h"
+#include "platform/attributes.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "shell/prompts.h"
@@ -14,13 +15,6 @@
 namespace yeb {
 
 namespace {
-
-constexpr uint8_t yellow_on_blue = 0x1E;
-constexpr uint8_t white_on_blue = 0x1F;
-constexpr uint8_t cyan_on_blue = 0x1B;
-constexpr uint8_t brown_on_blue = 0x16;
-constexpr uint8_t black_on_grey = 0x70;
-constexpr uint8_t black_on_cyan = 0x30;
 
 // The key labels of the two movement rows: the arrows north, south, east, west.
 constexpr std::string_view move_keys = " \x18\x19\x1A\x1B ";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/attributes.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -12,9 +13,9 @@ namespace {
 
 constexpr int box_x = 5;
 constexpr int box_width = 50;
-constexpr uint8_t frame_colour = 0x0F;
-constexpr uint8_t title_colour = 0x1E;
-constexpr uint8_t text_colour = 0x1E;
+constexpr uint8_t frame_colour = white_on_black;
+constexpr uint8_t title_colour = yellow_on_blue;
+constexpr uint8_t text_colour = yellow_on_blue;
 
 std::string repeated(uint8_t c, int count) { return std::string(count, static_cast<char>(c)); }
 
@@ -48,7 +49,7 @@ void show_notice(std::string_view title, const std::vector<std::string>& lines) 
     }
     const std::string_view prompt = "Press any key";
     write_text_at(box_x + (box_width - static_cast<int>(prompt.size())) / 2, top + height - 2,
-                  0x1F, prompt);
+                  white_on_blue, prompt);
 
     wait_for_key();
     input_key = 0;

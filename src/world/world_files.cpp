@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/attributes.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -23,8 +24,8 @@ constexpr int world_state_offset = 4;        // in the current header
 constexpr int older_world_state_offset = 2;  // in the older header
 constexpr int notice_line_width = 43;        // what the notice box shows of a line
 
-constexpr uint8_t sidebar_text_colour = 0x1F;
-constexpr uint8_t sidebar_notice_colour = 0x1E;
+constexpr uint8_t sidebar_text_colour = white_on_blue;
+constexpr uint8_t sidebar_notice_colour = yellow_on_blue;
 
 // The error window's lines; a line starting with "$" is a heading.
 const std::vector<std::string> io_error_lines = {
