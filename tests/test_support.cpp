@@ -91,4 +91,14 @@ std::string FolderTest::read_file(const std::string& name) {
     return content.str();
 }
 
+size_t actor_count_offset(const std::vector<uint8_t>& block) {
+    size_t at = 51;
+    int covered = 0;
+    while (covered < 1500 && at < block.size()) {
+        covered += block[at] == 0 ? 256 : block[at];
+        at += 3;
+    }
+    return at + 86;
+}
+
 }  // namespace yeb::testing

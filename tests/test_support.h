@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 
@@ -36,5 +37,9 @@ protected:
     std::filesystem::path folder;
     std::filesystem::path previous_folder;
 };
+
+// The offset of the actor count in a packed board: past the title, the runs
+// covering the playfield and the settings.
+size_t actor_count_offset(const std::vector<uint8_t>& block);
 
 }  // namespace yeb::testing

@@ -215,32 +215,22 @@ TEST_P(CheckPackedBoardTest, RefusesDamage) {
     EXPECT_NE(reason.find(GetParam().reason_part), std::string::npos) << reason;
 }
 
-size_t count_offset(const std::vector<uint8_t>& block) {
-    // Walk the runs to find the settings.
-    size_t at = 51;
-    int covered = 0;
-    while (covered < 1500) {
-        covered += block[at] == 0 ? 256 : block[at];
-        at += 3;
-    }
-    return at + 86;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, CheckPackedBoardTest,
     ::testing::Values(
         DamagedBlock{"TruncatedInRuns", [](std::vector<uint8_t>& b) { b.resize(60); }, "tiles"},
         DamagedBlock{"TruncatedInActors", [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, "actor"},
-        DamagedBlock{"Count151", [](std::vector<uint8_t>& b) { put_int16(&b[count_offset(b)], 151); }, "151"},
-        DamagedBlock{"CountMinus2", [](std::vector<uint8_t>& b) { put_int16(&b[count_offset(b)], -2); }, "-2"},
+        DamagedBlock{"Count151", [](std::vector<uint8_t>& b) { put_int16(&b[testing::actor_count_offset(b)], 151); }, "151"},
+        DamagedBlock{"CountMinus2", [](std::vector<uint8_t>& b) { put_int16(&b[testing::actor_count_offset(b)], -2); }, "-2"},
         DamagedBlock{"ProgramPastTheEnd",
-                     [](std::vector<uint8_t>& b) { put_int16(&b[count_offset(b) + 2 + 33 + 23], 500); },
+                     [](std::vector<uint8_t>& b) { put_int16(&b[testing::actor_count_offset(b) + 2 + 33 + 23], 500); },
                      "program"},
         DamagedBlock{"ShareForward",
-                     [](std::vector<uint8_t>& b) { put_int16(&b[count_offset(b) + 2 + 33 + 33 + 4 + 23], -2); },
+                     [](std::vector<uint8_t>& b) { put_int16(&b[testing::actor_count_offset(b) + 2 + 33 + 33 + 4 + 23], -2); },
                      "later"},
         DamagedBlock{"ActorOutsideTheGrid",
-                     [](std::vector<uint8_t>& b) { b[count_offset(b) + 2 + 33] = 62; }, "outside"}),
+                     [](std::vector<uint8_t>& b) { b[testing::actor_count_offset(b) + 2 + 33] = 62; }, "outside"}),
     [](const ::testing::TestParamInfo<DamagedBlock>& info) { return std::string(info.param.name); });
 
 TEST_F(PackingTest, CheckAcceptsWhatTheFormatAllows) {

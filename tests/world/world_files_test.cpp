@@ -81,15 +81,6 @@ std::vector<uint8_t> board_block(std::string_view title, bool with_objects = fal
 }
 
 // The offset of actor_count inside a packed block, found by walking its runs.
-size_t actor_count_offset(const std::vector<uint8_t>& block) {
-    size_t at = 51;
-    int covered = 0;
-    while (covered < 1500) {
-        covered += block[at] == 0 ? 256 : block[at];
-        at += 3;
-    }
-    return at + 86;
-}
 
 class WorldFilesTest : public FolderTest {
   protected:
@@ -493,7 +484,7 @@ class DamagedFileTest : public WorldFilesTest, public ::testing::WithParamInterf
 
 // Absolute offset of actor_count in board 1 of the base file.
 size_t board1_count(const WorldBytes& layout) {
-    return layout.board_offset(1) + 2 + actor_count_offset(layout.blocks[1]);
+    return layout.board_offset(1) + 2 + testing::actor_count_offset(layout.blocks[1]);
 }
 size_t board1_actor(const WorldBytes& layout, int field) {
     return board1_count(layout) + 2 + 33 + field;  // actor 1
