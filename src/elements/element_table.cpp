@@ -1,5 +1,6 @@
 #include "elements/element_table.h"
 
+#include "elements/objects.h"
 #include "elements/player.h"
 #include "sim/actors.h"
 #include "sim/rendering.h"
@@ -53,7 +54,7 @@ const KindRow kind_rows[] = {
     {kind_gem,                  "Gem",           0x04, 0xFF, D | P,        -1, nullptr, nullptr,         nullptr, I,   'G', 0},
     {kind_key,                  "Key",           0x0C, 0xFF, P,            -1, nullptr, nullptr,         nullptr, I,   'K', 0},
     {kind_door,                 "Door",          0x0A, 0xFE, 0,            -1, nullptr, nullptr,         nullptr, I,   'D', 0},
-    {kind_scroll,               "Scroll",        0xE8, 0x0F, P,             1, nullptr, nullptr,         nullptr, I,   'S', 0},
+    {kind_scroll,               "Scroll",        0xE8, 0x0F, P,             1, nullptr, tick_scroll,     touch_scroll, I, 'S', 0},
     {kind_passage,              "Passage",       0xF0, 0xFE, V,             0, nullptr, nullptr,         nullptr, I,   'P', 0},
     {kind_duplicator,           "Duplicator",    0xFA, 0x0F, H,             2, nullptr, nullptr,         nullptr, I,   'U', 0},
     {kind_bomb,                 "Bomb",          0x0B, 0xFF, P | H,         6, nullptr, nullptr,         nullptr, I,   'B', 0},
@@ -79,7 +80,7 @@ const KindRow kind_rows[] = {
     {kind_blink_ray_horizontal, "",              0xCD, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
     {kind_bear,                 "Bear",          0x99, 0x06, D | P,         3, nullptr, nullptr,         nullptr, C,   'B', 1},
     {kind_ruffian,              "Ruffian",       0x05, 0x0D, D | P,         1, nullptr, nullptr,         nullptr, C,   'R', 2},
-    {kind_object,               "Object",        0x02, 0xFF, H,             3, nullptr, nullptr,         nullptr, C,   'O', 0},
+    {kind_object,               "Object",        0x02, 0xFF, H,             3, draw_object, tick_object, touch_object, C, 'O', 0},
     {kind_slime,                "Slime",         0x2A, 0xFF, 0,             3, nullptr, nullptr,         nullptr, C,   'V', 0},
     {kind_shark,                "Shark",         0x5E, 0x07, 0,             3, nullptr, nullptr,         nullptr, C,   'Y', 0},
     {kind_spinning_gun,         "Spinning gun",  0x18, 0xFF, H,             2, nullptr, nullptr,         nullptr, C,   'G', 0},
