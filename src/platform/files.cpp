@@ -120,8 +120,7 @@ bool open_for_reading(std::string_view name, File& file) {
 bool open_for_appending(std::string_view name, File& file) {
     file = File{};
     file.path = resolve_file_name(name);
-    file.descriptor =
-        ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file.descriptor < 0) {
         set_result(result_from_errno(errno, io_access_denied));
         return false;

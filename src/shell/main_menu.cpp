@@ -63,7 +63,9 @@ bool act_on_menu_key(bool& redraw) {
 
 }  // namespace
 
-void show_about() { show_help_file("ABOUT.HLP", "About YEB..."); }
+void show_about() {
+    show_help_file("ABOUT.HLP", "About YEB...");
+}
 
 void main_menu() {
     quit_requested = false;

@@ -107,9 +107,9 @@ namespace {
 constexpr uint8_t frame_colour = white_on_black;
 constexpr uint8_t text_colour = yellow_on_blue;
 constexpr uint8_t bright_text_colour = white_on_blue;
-constexpr uint8_t link_arrow_colour = 0x1D;    // light magenta on blue
-constexpr uint8_t marker_row_colour = 0x1C;    // light red on blue
-constexpr uint8_t hint_colour = 0x1A;          // light green on blue
+constexpr uint8_t link_arrow_colour = 0x1D;  // light magenta on blue
+constexpr uint8_t marker_row_colour = 0x1C;  // light red on blue
+constexpr uint8_t hint_colour = 0x1A;        // light green on blue
 
 constexpr int open_step_ms = 25;
 constexpr int close_step_ms = 18;
@@ -124,8 +124,12 @@ const char* const select_hint = "\xaePress ENTER to select this\xaf";
 const char* const more_info_hint = "\xaePress ENTER for more info\xaf";
 
 // The part of the saved area a window covers, kept within its buffers.
-int saved_cells() { return std::clamp<int>(window_width, 0, screen_width); }
-int saved_rows() { return std::clamp<int>(window_height + 1, 0, screen_height); }
+int saved_cells() {
+    return std::clamp<int>(window_width, 0, screen_width);
+}
+int saved_rows() {
+    return std::clamp<int>(window_height + 1, 0, screen_height);
+}
 
 // Writes text from column, keeping only the characters that fall in the
 // columns left .. right - 1 of the row.
@@ -143,8 +147,12 @@ void write_clipped(int column, int row, uint8_t colour, std::string_view text, i
 }
 
 // The inner area: the columns between the frame's side lines.
-int inner_left() { return window_x + 2; }
-int inner_right() { return window_x + 2 + static_cast<int>(window_frame.blank_row.size()); }
+int inner_left() {
+    return window_x + 2;
+}
+int inner_right() {
+    return window_x + 2 + static_cast<int>(window_frame.blank_row.size());
+}
 
 void write_inside(int column, int row, uint8_t colour, std::string_view text) {
     write_clipped(column, row, colour, text, inner_left(), inner_right());
@@ -206,7 +214,8 @@ std::string printed_line(std::string_view line) {
         case '!':
         case ':': {
             const size_t semicolon = line.find(';');
-            return semicolon == std::string_view::npos ? "" : std::string(line.substr(semicolon + 1));
+            return semicolon == std::string_view::npos ? ""
+                                                       : std::string(line.substr(semicolon + 1));
         }
         default:
             return std::string(print_indent, ' ') + std::string(line);

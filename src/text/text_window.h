@@ -55,7 +55,7 @@ constexpr int saved_row_size = 161;
 
 struct TextWindow {
     int16_t line_count = 0;
-    int16_t current_line = 1;          // 1-based
+    int16_t current_line = 1;            // 1-based
     std::vector<ShortString<50>> lines;  // lines[0] is line 1
     ShortString<20> selected_label;      // the link chosen in selection mode
     ShortString<50> title;

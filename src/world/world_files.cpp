@@ -228,7 +228,8 @@ bool choose_world(std::string_view ext) {
     // What each line stands for: the base name of its file.
     std::vector<std::string> base_names;
     for (const std::string& file_name : platform::find_files(ext)) {
-        const std::string base = file_name.substr(0, file_name.size() - std::min<size_t>(file_name.size(), 4));
+        const std::string base =
+            file_name.substr(0, file_name.size() - std::min<size_t>(file_name.size(), 4));
         std::string line = base;
         for (int i = 0; i < world_table_count; ++i) {
             if (upper_case_copy(world_table[i].file_name.view()) == upper_case_copy(base)) {

@@ -55,12 +55,14 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
     ASSERT_EQ(run.collected.size(), 2u);
 
     std::string error;
-    const std::optional<ScreenPicture> error_window = parse_dump(run.collected.at("error.txt"), &error);
+    const std::optional<ScreenPicture> error_window =
+        parse_dump(run.collected.at("error.txt"), &error);
     ASSERT_TRUE(error_window) << error;
     EXPECT_EQ(row_of(*error_window, 4, 25, 9), "Error # 2");
     EXPECT_EQ(row_of(*error_window, 13, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
 
-    const std::optional<ScreenPicture> chooser = parse_dump(run.collected.at("chooser.txt"), &error);
+    const std::optional<ScreenPicture> chooser =
+        parse_dump(run.collected.at("chooser.txt"), &error);
     ASSERT_TRUE(chooser) << error;
     EXPECT_EQ(row_of(*chooser, 4, 25, 10), "YEB Worlds");
     // The shipped world's title line, current, then "Exit" below it.

@@ -327,7 +327,7 @@ TEST_F(MainMenuFilesTest, WLeftWithExitOrEscapeKeepsTheWorld) {
     timeline.key_at(50, 'w');
     timeline.key_at(100, key_escape);
     timeline.key_at(150, 'W');
-    timeline.key_at(200, key_up);  // from the first line up to... the first line
+    timeline.key_at(200, key_up);         // on the first line: stays there
     timeline.key_at(200, key_page_down);  // the last line: "Exit"
     timeline.key_at(200, key_enter);
     std::string title_after, pick_after;

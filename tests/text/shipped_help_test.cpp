@@ -30,9 +30,12 @@ class ShippedHelpTest : public testing::FolderTest,
 size_t room_for(std::string_view line) {
     if (line.empty()) return 0;
     switch (line.front()) {
-        case '!': return 38;
-        case '$': return 45;
-        default: return 43;
+        case '!':
+            return 38;
+        case '$':
+            return 45;
+        default:
+            return 43;
     }
 }
 
@@ -63,8 +66,8 @@ TEST_P(ShippedHelpTest, FitsTheWindowAndEveryLinkLeadsSomewhere) {
         } else {
             bool found = false;
             for (int j = 1; j <= window.line_count; ++j) {
-                found = found || upper_case_copy(window.line(j).view()).rfind(
-                                     upper_case_copy(":" + label + ";"), 0) == 0;
+                found = found || upper_case_copy(window.line(j).view())
+                                         .rfind(upper_case_copy(":" + label + ";"), 0) == 0;
             }
             EXPECT_TRUE(found) << "no label for " << line;
         }

@@ -139,7 +139,9 @@ struct DamagedLibrary {
     Lines expected;  // what loading GAME gives; "disk" when the library is ignored
 };
 
-void PrintTo(const DamagedLibrary& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedLibrary& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedLibraryTest : public TextFilesTest,
                            public ::testing::WithParamInterface<DamagedLibrary> {};

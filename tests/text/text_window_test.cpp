@@ -201,16 +201,8 @@ TEST_F(RunWindowTest, HintRowsAndBulletsFrameTheTextAtLineOne) {
     for (int position = 5; position <= 45; position += 5) bullets[position - 1] = '\x07';
     // Lines -6 .. 0 above the text, then the text, then the row after it.
     const std::vector<std::string> rows = {
-        blank,
-        blank,
-        first_hint_row,
-        second_hint_row,
-        blank,
-        blank,
-        bullets,
-        marker_row("first"),
-        plain_row("second"),
-        bullets,
+        blank, blank,   first_hint_row,      second_hint_row,     blank,
+        blank, bullets, marker_row("first"), plain_row("second"), bullets,
         blank};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(inner_row(static_cast<int>(6 + i)), rows[i]) << "row " << 6 + i;
@@ -218,7 +210,7 @@ TEST_F(RunWindowTest, HintRowsAndBulletsFrameTheTextAtLineOne) {
     EXPECT_EQ(colour_at(inner_column, 8), 0x1A);  // hint text
     EXPECT_EQ(colour_at(14, 8), 0x1F);            // the arrows
     EXPECT_EQ(colour_at(inner_column + 3, 9), 0x1A);
-    EXPECT_EQ(colour_at(19, 9), 0x1F);            // Alt-P
+    EXPECT_EQ(colour_at(19, 9), 0x1F);             // Alt-P
     EXPECT_EQ(colour_at(inner_column, 12), 0x1E);  // bullets
     EXPECT_EQ(colour_at(inner_column, current_row), 0x1C);
     EXPECT_EQ(colour_at(9, current_row), 0x1E);
@@ -242,13 +234,15 @@ struct LineCase {
     const char* name;
     std::string line;
     bool raw;
-    int column;        // where the shown text begins
+    int column;  // where the shown text begins
     std::string shown;
     uint8_t colour;
-    bool arrow;        // the link arrow at column 11
+    bool arrow;  // the link arrow at column 11
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowLineTest : public RunWindowTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -309,7 +303,9 @@ struct MoveCase {
     bool redraws;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowMoveTest : public RunWindowTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -358,7 +354,9 @@ struct ChoiceCase {
     std::string label;
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowChoiceTest : public RunWindowTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -373,24 +371,39 @@ TEST_P(WindowChoiceTest, EndsWithTheResultsOfTheKeys) {
     EXPECT_EQ(window.selected_label.view(), c.label);
 }
 
-const std::vector<std::string> loop_text = {"!loop;Go to the loop", "one", "two",
-                                            ":LOOP;The loop", "three"};
+const std::vector<std::string> loop_text = {"!loop;Go to the loop", "one", "two", ":LOOP;The loop",
+                                            "three"};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, WindowChoiceTest,
     ::testing::Values(
-        ChoiceCase{"SelectionReturnsTheLabel", {"!yes;Yes", "!no;No"}, true, {key_enter}, 1, false,
-                   "yes"},
-        ChoiceCase{"SelectionAfterMoving", {"!yes;Yes", "!no;No"}, true, {key_down, key_enter}, 2,
-                   false, "no"},
+        ChoiceCase{
+            "SelectionReturnsTheLabel", {"!yes;Yes", "!no;No"}, true, {key_enter}, 1, false, "yes"},
+        ChoiceCase{"SelectionAfterMoving",
+                   {"!yes;Yes", "!no;No"},
+                   true,
+                   {key_down, key_enter},
+                   2,
+                   false,
+                   "no"},
         ChoiceCase{"PlainLineInSelection", {"plain", "!no;No"}, true, {key_enter}, 1, false, ""},
         ChoiceCase{"EscapeCancels", {"!yes;Yes"}, true, {key_escape}, 1, true, ""},
         // The jump keeps the window open: the Escape after it is read.
         ChoiceCase{"LinkScrollsToItsLabel", loop_text, false, {key_enter, key_escape}, 4, true, ""},
-        ChoiceCase{"MissingLabelEndsLikeEnter", {"!nowhere;Go", ":elsewhere"}, false, {key_enter},
-                   1, false, ""},
-        ChoiceCase{"LabelShorterThanTheSearchIsNoHit", {"!loopy;Go", ":LOOP"}, false, {key_enter},
-                   1, false, ""},
+        ChoiceCase{"MissingLabelEndsLikeEnter",
+                   {"!nowhere;Go", ":elsewhere"},
+                   false,
+                   {key_enter},
+                   1,
+                   false,
+                   ""},
+        ChoiceCase{"LabelShorterThanTheSearchIsNoHit",
+                   {"!loopy;Go", ":LOOP"},
+                   false,
+                   {key_enter},
+                   1,
+                   false,
+                   ""},
         // The label is cut to 20 and the search, ":" included, to 20 as well.
         ChoiceCase{"LongLabelsCompareTheirFirstCharacters",
                    {"!abcdefghijklmnopqrstuvwxyz;Go", "x", ":ABCDEFGHIJKLMNOPQRSzz;Here"},
@@ -452,7 +465,8 @@ TEST_F(RunWindowTest, AHelpLinkLoadsAnotherTextIntoTheSameWindow) {
 
 TEST_F(RunWindowTest, OpeningGrowsTheFrameAndClosingRestoresTheScreenExactly) {
     for (int i = 0; i < screen_width * screen_height; ++i) {
-        screen.cells[i] = ScreenCell{static_cast<uint8_t>(i * 7 % 256), static_cast<uint8_t>(i % 127)};
+        screen.cells[i] =
+            ScreenCell{static_cast<uint8_t>(i * 7 % 256), static_cast<uint8_t>(i % 127)};
     }
     const Screen before = screen;
     std::vector<Screen> frames;
@@ -470,11 +484,11 @@ TEST_F(RunWindowTest, OpeningGrowsTheFrameAndClosingRestoresTheScreenExactly) {
     EXPECT_EQ(frames[0].at(6, 10), before.at(6, 10));
     EXPECT_EQ(frames[9].at(6, 3).character, 0xD1);
     EXPECT_EQ(frames[9].at(6, 21).character, 0xCF);
-    EXPECT_EQ(text_at(5, 5, 3), " \xC6\xCD");                       // the title separator
+    EXPECT_EQ(text_at(5, 5, 3), " \xC6\xCD");  // the title separator
     EXPECT_EQ(text_at(5 + (50 - 10) / 2, title_row, 10), "Test title");
     EXPECT_EQ(colour_at(7, title_row), 0x1E);
     EXPECT_EQ(colour_at(6, 8), 0x0F);
-    EXPECT_EQ(screen.at(4, 8), before.at(4, 8));   // just outside the window
+    EXPECT_EQ(screen.at(4, 8), before.at(4, 8));  // just outside the window
     EXPECT_EQ(screen.at(55, 8), before.at(55, 8));
 
     frames.clear();
@@ -487,16 +501,17 @@ TEST_F(RunWindowTest, OpeningGrowsTheFrameAndClosingRestoresTheScreenExactly) {
 }
 
 TEST_F(RunWindowTest, AltPPrintsTheTextToThePrintFileAndTheWindowGoesOn) {
-    const std::vector<std::string> lines = {"$Heading", "", "plain text", "!link;Shown text",
-                                            "!bare", ":label;Label text", ":bare",
-                                            "$" + std::string(79, 'h')};
+    const std::vector<std::string> lines = {"$Heading",   "",
+                                            "plain text", "!link;Shown text",
+                                            "!bare",      ":label;Label text",
+                                            ":bare",      "$" + std::string(79, 'h')};
     TextWindow window = window_of(lines);
     run(window, {key_alt_p, key_down, key_escape});
     EXPECT_EQ(window.current_line, 2);
     EXPECT_TRUE(window_cancelled);
     const std::string printed = std::string(36, ' ') + "Heading\r\n" + "\r\n" +
-                                std::string(10, ' ') + "plain text\r\n" + "Shown text\r\n" + "\r\n" +
-                                "Label text\r\n" + "\r\n" + std::string(15, ' ') +
+                                std::string(10, ' ') + "plain text\r\n" + "Shown text\r\n" +
+                                "\r\n" + "Label text\r\n" + "\r\n" + std::string(15, ' ') +
                                 std::string(49, 'h') + "\r\n\f";
     // Lines are 50 characters at most, so the long heading is 49 after its "$".
     EXPECT_EQ(read_file("PRINTED.TXT"), printed);

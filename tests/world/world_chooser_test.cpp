@@ -70,13 +70,16 @@ class WorldChooserTest : public testing::FolderTest {
 struct ChooserCase {
     const char* name;
     const char* ext;
-    const char* pick;  // a file of the folder, "Exit" or "Escape"
+    const char* pick;          // a file of the folder, "Exit" or "Escape"
     const char* loaded_title;  // empty: nothing is loaded
 };
 
-void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChooserCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class ChooseWorldTest : public WorldChooserTest, public ::testing::WithParamInterface<ChooserCase> {};
+class ChooseWorldTest : public WorldChooserTest,
+                        public ::testing::WithParamInterface<ChooserCase> {};
 
 TEST_P(ChooseWorldTest, ListsTheFolderAndLoadsThePick) {
     const ChooserCase& c = GetParam();
@@ -127,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChooserCase{"AnotherWorld", ".YEB", "OTHER.YEB", "OTHER title"},
         ChooserCase{"ANameWithASpace", ".YEB", "MY WORLD.YEB", "MY WORLD title"},
         ChooserCase{"ASavedGame", ".SAV", "GAME1.SAV", "GAME1 title"},
-        ChooserCase{"Exit", ".YEB", "Exit", ""},
-        ChooserCase{"Escape", ".YEB", "Escape", ""},
+        ChooserCase{"Exit", ".YEB", "Exit", ""}, ChooserCase{"Escape", ".YEB", "Escape", ""},
         ChooserCase{"ExitAmongSavedGames", ".SAV", "Exit", ""}),
     [](const ::testing::TestParamInfo<ChooserCase>& info) { return info.param.name; });
 
