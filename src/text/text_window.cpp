@@ -191,7 +191,9 @@ std::string link_label(std::string_view line) {
 // The first line that begins with ":" and the label, letter case aside; 0 when
 // there is none.
 int find_label_line(const TextWindow& window, std::string_view label) {
-    const std::string search = upper_case_copy((":" + std::string(label)).substr(0, label_length));
+    std::string search(1, ':');
+    search.append(label.substr(0, label_length - 1));
+    search = upper_case_copy(search);
     for (int i = 1; i <= window.line_count && has_line(window, i); ++i) {
         const std::string_view line = window.line(i).view();
         if (line.size() >= search.size() &&
