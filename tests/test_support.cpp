@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "text/text_files.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 
@@ -25,6 +26,8 @@ void EngineTest::SetUp() {
     init_sound();
     platform::take_io_result();
     platform::fail_write_after(0);
+    init_text_files();
+    resource_library_name = "YEB.DAT";
     for (int16_t y = 1; y <= 25; ++y) {
         for (int16_t x = 1; x <= 60; ++x) cell_order[(y - 1) * 60 + (x - 1)] = CellPosition{x, y};
     }

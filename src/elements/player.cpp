@@ -9,6 +9,7 @@
 #include "sim/actors.h"
 #include "sim/damage.h"
 #include "sim/rendering.h"
+#include "text/text_files.h"
 #include "world/world_files.h"
 
 namespace yeb {
@@ -113,6 +114,9 @@ void command_key(int16_t x, int16_t y) {
             stop_sound();
             update_sidebar();
             input_key = ' ';
+            break;
+        case 'H':
+            show_help_file("GAME.HLP", "Playing YEB");
             break;
         default:
             break;

@@ -117,6 +117,35 @@ bool open_for_reading(std::string_view name, File& file) {
     return true;
 }
 
+bool open_for_appending(std::string_view name, File& file) {
+    file = File{};
+    file.path = resolve_file_name(name);
+    file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file.descriptor < 0) {
+        set_result(result_from_errno(errno, io_access_denied));
+        return false;
+    }
+    set_result(io_ok);
+    return true;
+}
+
+bool seek_file(File& file, int64_t offset) {
+    if (!file.is_open()) {
+        set_result(io_file_not_open);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(file.descriptor, &info) != 0 || offset < 0 || offset > info.st_size ||
+        ::lseek(file.descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
+        set_result(io_disk_read_error);
+        return false;
+    }
+    file.pending.clear();
+    file.at_end = false;
+    set_result(io_ok);
+    return true;
+}
+
 bool begin_replace(std::string_view name, File& file) {
     file = File{};
     file.path = resolve_file_name(name);

@@ -47,6 +47,9 @@ std::string resolve_file_name(std::string_view name);
 bool file_exists(std::string_view name);
 
 bool open_for_reading(std::string_view name, File& file);
+// Opens the named file for writing at its end, creating it when it does not
+// exist yet.
+bool open_for_appending(std::string_view name, File& file);
 // Starts replacing (or creating) the named file. Nothing happens to an
 // existing file until commit_replace.
 bool begin_replace(std::string_view name, File& file);
@@ -55,6 +58,10 @@ bool commit_replace(File& file);
 // Gives up a replacement: the temporary file is removed, the old file stays.
 void abort_replace(File& file);
 
+// Moves a file opened for reading to byte offset from its start. An offset
+// outside 0 .. the file's size fails as a read error, so a damaged offset can
+// never lead past the end.
+bool seek_file(File& file, int64_t offset);
 // Reads exactly count bytes; a short read is a read error.
 bool read_block(File& file, void* buffer, size_t count);
 bool write_block(File& file, const void* buffer, size_t count);

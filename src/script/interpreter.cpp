@@ -304,7 +304,9 @@ bool ProgramRun::show_text() {
     }
     if (title_.empty()) title_ = "Interaction";
     window_.title = title_;
-    // The window itself joins here; until then the lines are dropped.
+    open_window(window_);
+    run_text_window(window_, true, false);
+    close_window(window_);
     const std::string label = window_.selected_label.str();
     clear_window_lines(window_);
     if (label.empty() || gone_) return false;

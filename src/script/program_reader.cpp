@@ -14,9 +14,6 @@ uint8_t current_char = 0;
 std::string current_word;
 int16_t current_number = -1;
 
-const std::array<std::string_view, 8> colour_names{
-    "", "Blue", "Green", "Cyan", "Red", "Purple", "Yellow", "White"};
-
 namespace {
 
 uint8_t upper_case(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "elements/element_table.h"
+#include "script/colour_names.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -29,10 +30,6 @@ constexpr uint8_t carriage_return = 13;
 extern uint8_t current_char;     // the character last read; 0 outside the text
 extern std::string current_word;  // the word last read, upper-case, at most 20
 extern int16_t current_number;   // the number last read; -1 when there were no digits
-
-// colour_names[1..7]; name i stands for colour i + 8 (the bright colours).
-// Keys and doors name their colours with the same words.
-extern const std::array<std::string_view, 8> colour_names;
 
 // --- The program text --------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "shell/prompts.h"
 #include "sim/play_loop.h"
 #include "sim/transitions.h"
+#include "text/text_files.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 #include "world/world_files.h"
@@ -14,9 +15,16 @@ namespace yeb {
 namespace {
 
 // Acts on the key that ended a title-screen run; true when it chose to play.
-bool act_on_menu_key() {
+// redraw is set when the title screen must show board 0 afresh.
+bool act_on_menu_key(bool& redraw) {
     bool start_play = false;
     switch (upper_case(input_key)) {
+        case 'W':
+            if (choose_world(".YEB")) {
+                return_board = world_state.current_board;
+                redraw = true;
+            }
+            break;
         case 'P':
             if (world_state.needs_reload && !debug_mode) {
                 start_play = load_world(world_state.world_name.view(), ".YEB", false);
@@ -29,9 +37,19 @@ bool act_on_menu_key() {
                 enter_board();
             }
             break;
+        case 'A':
+            show_about();
+            break;
         case 'S':
             choose_number(true, 66, 21, "Game speed:;FS", game_speed);
             input_key = 0;
+            break;
+        case 'R':
+            if (choose_world(".SAV")) {
+                return_board = world_state.current_board;
+                switch_board(return_board);
+                start_play = true;
+            }
             break;
         case key_escape:
         case 'Q':
@@ -45,6 +63,10 @@ bool act_on_menu_key() {
 
 }  // namespace
 
+void show_about() {
+    show_help_file("ABOUT.HLP", "About YEB...");
+}
+
 void main_menu() {
     quit_requested = false;
     first_title_run = true;
@@ -57,7 +79,7 @@ void main_menu() {
             paused = false;
             run_game(redraw);
             redraw = false;
-            if (act_on_menu_key()) {
+            if (act_on_menu_key(redraw)) {
                 play_as_kind = kind_player;
                 paused = true;
                 run_game(true);

@@ -5,5 +5,7 @@
 namespace yeb {
 
 void main_menu();
+// Shows the About text.
+void show_about();
 
 }  // namespace yeb

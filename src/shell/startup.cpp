@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "shell/main_menu.h"
+#include "text/text_files.h"
 #include "text/text_window.h"
 #include "world/data_model.h"
 #include "world/packing.h"
@@ -109,12 +110,14 @@ int start_program(const std::vector<std::string>& parameters) {
     init_screen();
     init_sound();
     init_input();
+    init_text_files();
 
     fill_world_table();
     randomize();
     const uint8_t attribute_at_start = screen.text_attribute;
 
     start_world_name = default_start_world_name;
+    resource_library_name = "YEB.DAT";
     quit_requested = false;
     read_config();
     parse_command_line(parameters);

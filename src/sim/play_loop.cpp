@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "shell/main_menu.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
 #include "sim/damage.h"
@@ -103,6 +104,7 @@ void run_game(bool dissolve_in) {
     update_sidebar();
 
     if (first_title_run) {
+        show_about();
         if (!start_world_name.empty()) {
             clear_sidebar_row(8);
             write_text_at(69, 8, 0x1F, start_world_name.view());

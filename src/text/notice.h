@@ -1,8 +1,8 @@
-// A plain framed box over the board for messages that must be acknowledged:
-// it shows a title and a few lines, waits for a key and puts the screen back.
+// Messages that must be acknowledged, shown as plain lines in the text window
+// over the board: a title and a few lines (at most 43 characters show), left
+// with Enter or Escape. The screen is put back afterwards.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

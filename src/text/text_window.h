@@ -3,6 +3,7 @@
 // prompts) is drawn from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,13 +50,19 @@ void set_window_geometry(int16_t x, int16_t y, int16_t width, int16_t height);
 // (only the text editor refuses lines past max_window_lines).
 constexpr int max_window_lines = 1024;
 
+// Room for one screen row of character and attribute bytes.
+constexpr int saved_row_size = 161;
+
 struct TextWindow {
     int16_t line_count = 0;
-    int16_t current_line = 1;          // 1-based
+    int16_t current_line = 1;            // 1-based
     std::vector<ShortString<50>> lines;  // lines[0] is line 1
-    ShortString<20> selected_label;
+    ShortString<20> selected_label;      // the link chosen in selection mode
     ShortString<50> title;
-    ShortString<50> file_name;
+    ShortString<50> file_name;  // upper-cased name of the help text last loaded
+    // The screen under the window: saved_screen[k] holds window_width cells of
+    // screen row window_y + k.
+    std::array<std::array<uint8_t, saved_row_size>, 25> saved_screen{};
 
     // Line index (1-based, 1..line_count).
     const ShortString<50>& line(int index) const { return lines[static_cast<size_t>(index - 1)]; }
@@ -67,5 +74,49 @@ void init_text_window(TextWindow& window);
 void append_window_line(TextWindow& window, std::string_view text);
 // Frees every line and empties file_name; current_line stays as it was.
 void clear_window_lines(TextWindow& window);
+
+// --- Showing and running the window ------------------------------------------------
+//
+// Every caller goes the same way: init_text_window, set the title, fill the
+// lines, open_window, run_text_window, read the results, close_window,
+// clear_window_lines.
+//
+// Line kinds, by the first character:
+//   "!label;text"  a link: an arrow and the text; a label that begins with "-"
+//                  names a help text to load into the window instead
+//   ":label;text"  a label a link can jump to: the text (the whole line when
+//                  it has no ";")
+//   "$text"        a heading, centred
+// Lines are clipped to the window's inner area (raw lines to the window's
+// width), so nothing is drawn where the window did not save the screen.
+
+// True after a run of the window that ended with Escape, false after any
+// other end.
+extern bool window_cancelled;
+
+// Where printed text goes: this file in the current folder, appended to, with
+// a form feed after each printed text.
+extern const char* const print_file_name;
+
+// Saves the screen under the window and grows the frame from its middle row
+// outwards (25 ms a step), then draws the title.
+void open_window(TextWindow& window);
+// Shrinks the frame towards the middle (18 ms a step), putting the saved
+// screen back row by row.
+void close_window(const TextWindow& window);
+// Writes the title row blank in colour, with text centred on it.
+void draw_window_title(uint8_t colour, std::string_view text);
+// Draws line index on its body row. raw: the line exactly as written (the text
+// editor); hints: the key hints above the text.
+void draw_window_line(const TextWindow& window, int index, bool raw, bool hints);
+// Draws the body rows around the current line, then the title.
+void draw_window_body(const TextWindow& window, bool raw, bool hints);
+// Lets the user read and choose until Enter, Escape or a shifted direction
+// key. Results: window_cancelled, window.selected_label (selection mode: the
+// label of the link chosen) and window.current_line.
+void run_text_window(TextWindow& window, bool selection_mode, bool hints);
+// Prints every line: headings centred on 80 columns, links and labels as
+// their text, other lines indented by 10; a form feed ends the text.
+void print_window_text(const TextWindow& window);
 
 }  // namespace yeb

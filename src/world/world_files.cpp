@@ -11,7 +11,10 @@
 #include "platform/screen.h"
 #include "shell/prompts.h"
 #include "shell/sidebar.h"
+#include "shell/startup.h"
+#include "sim/rendering.h"
 #include "text/notice.h"
+#include "text/text_files.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 
@@ -22,7 +25,7 @@ namespace {
 constexpr int max_name_length = 50;
 constexpr int world_state_offset = 4;        // in the current header
 constexpr int older_world_state_offset = 2;  // in the older header
-constexpr int notice_line_width = 43;        // what the notice box shows of a line
+constexpr int notice_line_width = 43;        // what the notice window shows of a line
 
 constexpr uint8_t sidebar_text_colour = white_on_blue;
 constexpr uint8_t sidebar_notice_colour = yellow_on_blue;
@@ -38,15 +41,6 @@ const std::vector<std::string> io_error_lines = {
     "using a blank, formatted disk",
     "for saving the game!",
 };
-
-// The plain box has no headings: a heading shows as its text.
-std::vector<std::string> plain_box_lines(const std::vector<std::string>& lines) {
-    std::vector<std::string> shown;
-    for (const std::string& line : lines) {
-        shown.push_back(!line.empty() && line.front() == '$' ? line.substr(1) : line);
-    }
-    return shown;
-}
 
 // Breaks text into lines of at most width characters at spaces (a word longer
 // than width gets a line of its own and is cut by the box).
@@ -215,8 +209,59 @@ void finish_save() {
 bool check_io_error() {
     const int16_t code = platform::take_io_result();
     if (code == platform::io_ok) return false;
-    show_notice("Error # " + std::to_string(code), plain_box_lines(io_error_lines));
+    TextWindow window;
+    init_text_window(window);
+    window.title = "Error # " + std::to_string(code);
+    for (const std::string& line : io_error_lines) append_window_line(window, line);
+    open_window(window);
+    run_text_window(window, false, false);
+    close_window(window);
+    clear_window_lines(window);
     return true;
+}
+
+bool choose_world(std::string_view ext) {
+    TextWindow window;
+    init_text_window(window);
+    window.title = ext == ".YEB" ? "YEB Worlds" : "Saved Games";
+
+    // What each line stands for: the base name of its file.
+    std::vector<std::string> base_names;
+    for (const std::string& file_name : platform::find_files(ext)) {
+        const std::string base =
+            file_name.substr(0, file_name.size() - std::min<size_t>(file_name.size(), 4));
+        std::string line = base;
+        for (int i = 0; i < world_table_count; ++i) {
+            if (upper_case_copy(world_table[i].file_name.view()) == upper_case_copy(base)) {
+                line = world_table[i].display_line.str();
+            }
+        }
+        append_window_line(window, line);
+        base_names.push_back(base);
+    }
+    platform::take_io_result();
+    std::vector<std::string> listed;
+    for (int i = 1; i <= window.line_count; ++i) listed.push_back(window.line(i).str());
+    append_window_line(window, "Exit");
+
+    open_window(window);
+    run_text_window(window, false, false);
+    close_window(window);
+
+    bool loaded = false;
+    const int chosen = window.current_line;
+    if (!window_cancelled && chosen >= 1 && chosen < window.line_count) {
+        // The file behind the line; only where the window no longer shows the
+        // listing is the name read from the line, up to its first space.
+        const std::string_view line = window.line(chosen).view();
+        std::string name(line.substr(0, line.find(' ')));
+        const size_t index = static_cast<size_t>(chosen - 1);
+        if (index < listed.size() && listed[index] == line) name = base_names[index];
+        loaded = load_world(name, ext, false);
+        fill_in_cell_order(0xDB, 0x44);
+    }
+    clear_window_lines(window);
+    return loaded;
 }
 
 void load_progress_step(int16_t& frame) {

@@ -38,6 +38,12 @@ bool save_world(std::string_view name, std::string_view ext);
 // world's name.
 void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext);
 
+// Lists the files of the current folder ending in ext (".YEB": "YEB Worlds",
+// otherwise "Saved Games"; a known world by its title line) and "Exit" in a
+// window, and loads the one chosen, covering the playfield with red blocks.
+// True when a world was loaded.
+bool choose_world(std::string_view ext);
+
 // False if the last file operation succeeded; otherwise shows the error
 // window for its result code and returns true. Reading the code clears it.
 bool check_io_error();

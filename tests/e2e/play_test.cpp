@@ -172,7 +172,7 @@ TEST_F(PlayTest, TitleScreenThenPausedPlayThenWalkingAndShooting) {
              "wait 50\n"
              "key left\n"  // (10, 11)
              "wait 50\n"
-             "key up\n"  // the gem has no touch yet: it blocks
+             "key up\n"  // the gem is taken: (10, 10)
              "wait 50\n",
              {"title.txt", "pause1.txt", "pause2.txt", "moved.txt", "walked.txt", "shot.txt"});
     ASSERT_EQ(run.collected.size(), 6u);
@@ -226,14 +226,15 @@ TEST_F(PlayTest, TitleScreenThenPausedPlayThenWalkingAndShooting) {
     EXPECT_EQ(shot.text(72, 8, 3), "2  ");
 
     const Picture end(run.dump);
-    EXPECT_EQ(end.glyph_at_cell(10, 11), player_glyph);
-    EXPECT_EQ(end.glyph_at_cell(10, 10), gem_glyph);
+    EXPECT_EQ(end.glyph_at_cell(10, 10), player_glyph);
+    EXPECT_EQ(end.glyph_at_cell(10, 11), " ");
     EXPECT_EQ(end.glyph_at_cell(12, 11), bullet_glyph);  // shots have no flight of their own yet
-    EXPECT_EQ(end.text(72, 7, 4), "100 ");
+    EXPECT_EQ(end.text(72, 7, 4), "101 ");
 
-    // The move out of the pause is silent; each of the six later steps
-    // clicks, the ones into the wall and the gem too.
-    EXPECT_EQ(step_clicks(run.sound_log), 6) << run.sound_log;
+    // The move out of the pause is silent; each of the five steps after it
+    // up to the gem clicks, the one into the wall too. The step onto the gem
+    // is silent: the click gives way to the gem's notes.
+    EXPECT_EQ(step_clicks(run.sound_log), 5) << run.sound_log;
 }
 
 TEST_F(PlayTest, ABoardWithoutShootingSaysSoOnce) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "elements/element_table.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "shell/startup.h"
 #include "sim/play_support.h"
 #include "world/data_model.h"
 #include "world/packing.h"
@@ -244,6 +247,160 @@ TEST_F(MainMenuReloadTest, AWorldThatFailsToLoadKeepsTheTitleScreen) {
     EXPECT_TRUE(in_title);
     EXPECT_EQ(pick, "Pick a command:");
     EXPECT_EQ(board.title.view(), "Title board");
+}
+
+// The start world MENUTEST of the fixture above, another world OTHER and a
+// saved game GAME, all in the test's folder.
+class MainMenuFilesTest : public MainMenuReloadTest {
+  protected:
+    void SetUp() override {
+        MainMenuReloadTest::SetUp();
+        fill_world_table();
+        save_two_boards("OTHER", ".YEB", "Other title", "Other play", 0);
+        save_two_boards("GAME", ".SAV", "Game title", "Saved play", 55);
+        new_world();
+        play_as_kind = kind_monitor;
+    }
+    // A world of a title board (a red wall at (5, 5)) and a board 1 to play on.
+    static void save_two_boards(const char* name, const char* ext, const char* title,
+                                const char* play_title, int16_t score) {
+        new_world();
+        board.title = title;
+        board.tiles[5][5] = Tile{kind_normal, 0x0C};
+        ASSERT_TRUE(pack_board());
+        world.last_board = 1;
+        new_board();
+        world_state.current_board = 1;
+        board.title = play_title;
+        world_state.world_name = name;
+        world_state.score = score;
+        ASSERT_TRUE(save_world(name, ext));
+    }
+    // Keys that pick name in the chooser: the files are listed in the
+    // folder's order.
+    void pick_at(Timeline& timeline, int64_t at, const std::string& name, std::string_view ext) {
+        const std::vector<std::string> files = platform::find_files(ext);
+        const auto position = std::find(files.begin(), files.end(), name);
+        ASSERT_NE(position, files.end());
+        for (auto i = files.begin(); i != position; ++i) timeline.key_at(at, key_down);
+        timeline.key_at(at, key_enter);
+    }
+};
+
+TEST_F(MainMenuFilesTest, WLoadsTheChosenWorldShowsItsTitleBoardAndPPlaysIt) {
+    Timeline timeline(backend);
+    timeline.key_at(50, 'w');
+    std::string chooser_title;
+    timeline.at(100, [&] { chooser_title = text_at(20, 4, 20); });
+    pick_at(timeline, 110, "OTHER.YEB", ".YEB");
+    std::string title_after, pick_after;
+    uint8_t wall_glyph = 0, wall_colour = 0;
+    int16_t board_after = -1;
+    timeline.at(300, [&] {
+        title_after = board.title.str();
+        board_after = world_state.current_board;
+        pick_after = text_at(62, 5, 15);
+        wall_glyph = glyph_at(4, 4);
+        wall_colour = colour_at(4, 4);
+    });
+    timeline.key_at(310, 'p');
+    std::string title_in_play;
+    timeline.at(400, [&] { title_in_play = board.title.str(); });
+    timeline.key_at(410, key_escape);
+    timeline.key_at(420, 'y');
+    timeline.key_at(500, 'q');
+    timeline.key_at(510, 'y');
+    main_menu();
+
+    EXPECT_NE(chooser_title.find("YEB Worlds"), std::string::npos) << chooser_title;
+    EXPECT_EQ(title_after, "Other title");
+    EXPECT_EQ(board_after, 0);
+    EXPECT_EQ(pick_after, "Pick a command:");
+    EXPECT_EQ(wall_glyph, element_table[kind_normal].glyph);  // dissolved into view
+    EXPECT_EQ(wall_colour, 0x0C);
+    // Loaded whole, it is played from memory on the board it was saved on.
+    EXPECT_EQ(title_in_play, "Other play");
+}
+
+TEST_F(MainMenuFilesTest, WLeftWithExitOrEscapeKeepsTheWorld) {
+    Timeline timeline(backend);
+    timeline.key_at(50, 'w');
+    timeline.key_at(100, key_escape);
+    timeline.key_at(150, 'W');
+    timeline.key_at(200, key_up);         // on the first line: stays there
+    timeline.key_at(200, key_page_down);  // the last line: "Exit"
+    timeline.key_at(200, key_enter);
+    std::string title_after, pick_after;
+    timeline.at(300, [&] {
+        title_after = board.title.str();
+        pick_after = text_at(62, 5, 15);
+    });
+    timeline.key_at(310, 'q');
+    timeline.key_at(320, 'y');
+    main_menu();
+    EXPECT_EQ(title_after, "Title board");
+    EXPECT_EQ(pick_after, "Pick a command:");
+    EXPECT_EQ(loaded_world_file.view(), "MENUTEST");
+}
+
+TEST_F(MainMenuFilesTest, RRestoresASavedGameAndPlaysItPausedOnItsBoard) {
+    Timeline timeline(backend);
+    timeline.key_at(50, 'r');
+    std::string chooser_title;
+    timeline.at(100, [&] { chooser_title = text_at(20, 4, 20); });
+    pick_at(timeline, 110, "GAME.SAV", ".SAV");
+    std::string title_in_play, pausing;
+    int16_t kind_in_play = 0, score_in_play = 0;
+    timeline.at(250, [&] {
+        title_in_play = board.title.str();
+        kind_in_play = play_as_kind;
+        score_in_play = world_state.score;
+        pausing = text_at(64, 5, 10);
+    });
+    timeline.key_at(300, key_escape);
+    timeline.key_at(310, 'y');
+    std::string title_after;
+    timeline.at(400, [&] { title_after = board.title.str(); });
+    timeline.key_at(410, 'q');
+    timeline.key_at(420, 'y');
+    main_menu();
+
+    EXPECT_NE(chooser_title.find("Saved Games"), std::string::npos) << chooser_title;
+    EXPECT_EQ(title_in_play, "Saved play");
+    EXPECT_EQ(kind_in_play, kind_player);
+    EXPECT_EQ(score_in_play, 55);
+    EXPECT_EQ(pausing, "Pausing...");
+    EXPECT_EQ(title_after, "Game title");  // back on the title board of the game
+}
+
+TEST_F(MainMenuFilesTest, TheAboutTextShowsOnTheFirstTitleRunAndOnA) {
+    write_file("ABOUT.HLP", "$About this test\r\nA line of it.\r\n");
+    Timeline timeline(backend);
+    std::string first_title, first_heading, world_during_about;
+    timeline.at(50, [&] {
+        first_title = text_at(5 + (50 - 12) / 2, 4, 12);
+        first_heading = text_at(5 + (50 - 16) / 2, 13, 15);
+        world_during_about = loaded_world_file.str();
+    });
+    timeline.key_at(60, key_enter);
+    std::string title_board;
+    timeline.at(200, [&] { title_board = board.title.str(); });
+    timeline.key_at(210, 'a');
+    std::string again;
+    timeline.at(300, [&] { again = text_at(5 + (50 - 12) / 2, 4, 12); });
+    timeline.key_at(310, key_escape);
+    std::string pick_after;
+    timeline.at(400, [&] { pick_after = text_at(62, 5, 15); });
+    timeline.key_at(410, 'q');
+    timeline.key_at(420, 'y');
+    main_menu();
+
+    EXPECT_EQ(first_title, "About YEB...");
+    EXPECT_EQ(first_heading, "About this test");
+    EXPECT_EQ(world_during_about, "");  // shown before the start world loads
+    EXPECT_EQ(title_board, "Title board");
+    EXPECT_EQ(again, "About YEB...");
+    EXPECT_EQ(pick_after, "Pick a command:");
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// End to end: the title screen's W command lists the folder's worlds in a
+// window, and the world picked shows its title board.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "e2e/run_program.h"
+#include "elements/element_table.h"
+#include "test_support.h"
+#include "world/data_model.h"
+#include "world/packing.h"
+#include "world/world_files.h"
+
+namespace yeb::testing {
+namespace {
+
+class ChooserRunTest : public FolderTest {
+  protected:
+    // DEMO.YEB: a title board with a red wall along row 5, columns 10..20.
+    std::string demo_world() {
+        new_world();
+        board.title = "Demo title";
+        for (int16_t x = 10; x <= 20; ++x) board.tiles[x][5] = Tile{kind_normal, 0x0C};
+        world_state.world_name = "DEMO";
+        EXPECT_TRUE(save_world("DEMO", ".YEB"));
+        return read_file("DEMO.YEB");
+    }
+};
+
+std::string row_of(const ScreenPicture& picture, int row, int column, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += picture.glyphs[row][column + i];
+    return text;
+}
+
+TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) {
+    ProgramRunRequest request;
+    request.files = {{"DEMO.YEB", demo_world()}};
+    request.arguments = {"NOWHERE"};  // a start world that is not there
+    request.script =
+        "wait 50\n"
+        "dump error.txt\n"
+        "key enter\n"
+        "wait 50\n"
+        "key w\n"
+        "wait 50\n"
+        "dump chooser.txt\n"
+        "key enter\n"
+        "wait 300\n";
+    request.collect = {"error.txt", "chooser.txt"};
+    const ProgramRun run = run_program(request);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_TRUE(run.dump_written) << run.standard_error;
+    ASSERT_EQ(run.collected.size(), 2u);
+
+    std::string error;
+    const std::optional<ScreenPicture> error_window =
+        parse_dump(run.collected.at("error.txt"), &error);
+    ASSERT_TRUE(error_window) << error;
+    EXPECT_EQ(row_of(*error_window, 4, 25, 9), "Error # 2");
+    EXPECT_EQ(row_of(*error_window, 13, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
+
+    const std::optional<ScreenPicture> chooser =
+        parse_dump(run.collected.at("chooser.txt"), &error);
+    ASSERT_TRUE(chooser) << error;
+    EXPECT_EQ(row_of(*chooser, 4, 25, 10), "YEB Worlds");
+    // The shipped world's title line, current, then "Exit" below it.
+    EXPECT_EQ(row_of(*chooser, 13, 7, 40), "\u00BB DEMO       A first walk through YEB   ");
+    EXPECT_EQ(row_of(*chooser, 14, 9, 4), "Exit");
+
+    // The title board of DEMO, dissolved into view behind the menu.
+    std::string red_walls, red_colours;
+    for (int i = 0; i < 11; ++i) {
+        red_walls += "\u2593";
+        red_colours += "0c";
+    }
+    EXPECT_TRUE(region_matches(run.dump, DumpRegion{9, 4, 11, 1}, {red_walls}, {red_colours}));
+    EXPECT_TRUE(region_matches(run.dump, DumpRegion{69, 8, 4, 1}, {"DEMO"}, {"1f1f1f1f"}));
+    EXPECT_TRUE(region_matches(run.dump, DumpRegion{62, 5, 15, 1}, {"Pick a command:"},
+                               {"1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b"}));
+}
+
+}  // namespace
+}  // namespace yeb::testing
