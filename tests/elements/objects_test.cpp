@@ -96,6 +96,19 @@ TEST_F(ObjectsTest, ADyingObjectDoesNotWalkAnotherActor) {
     EXPECT_EQ(actor(dying).x, 20);  // the next object moved into its index, and stayed put
 }
 
+TEST_F(ObjectsTest, TakingAnEnergizerCallsEveryObject) {
+    const int16_t listening = add_object(10, 10, "#end\r:energize\r#set charged\r");
+    const int16_t locked = add_object(12, 10, "#lock\r#end\r:energize\r#set locked\r");
+    const int16_t deaf = add_object(14, 10, "#end\r");
+    for (int16_t i : {listening, locked, deaf}) tick_object(i);
+    board.tiles[31][12] = Tile{kind_energizer, element_table[kind_energizer].colour};
+    touch(31, 12);
+    for (int16_t i : {listening, locked, deaf}) tick_object(i);
+    EXPECT_TRUE(flag_set("CHARGED"));
+    EXPECT_FALSE(flag_set("LOCKED"));  // a lock refuses the player's message too
+    EXPECT_EQ(actor(deaf).program_pos, -1);
+}
+
 TEST_F(ObjectsTest, AScrollCyclesThroughTheBrightColours) {
     const int16_t scroll = add_program_actor(10, 10, kind_scroll, "Hi");
     const uint8_t expected[] = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x09, 0x0A};
