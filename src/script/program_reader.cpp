@@ -223,15 +223,18 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
     const int length = program_text_length(actor);
+    const uint8_t* bytes = length > 0 ? program_of(actor)->data() : nullptr;
+    // Past the end of the text every character reads as 0.
+    auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
     const int text_size = static_cast<int>(text.size());
     for (int start = 0; start <= length; ++start) {
         int i = 0;
-        while (i < text_size && upper_case(program_byte(actor, start + i)) ==
-                                    upper_case(static_cast<uint8_t>(text[static_cast<size_t>(i)]))) {
+        while (i < text_size &&
+               at(start + i) == upper_case(static_cast<uint8_t>(text[static_cast<size_t>(i)]))) {
             i += 1;
         }
         if (i < text_size) continue;
-        const uint8_t next = upper_case(program_byte(actor, start + text_size));
+        const uint8_t next = at(start + text_size);
         if (is_letter(next) || next == '_') continue;
         return static_cast<int16_t>(start);
     }
