@@ -26,7 +26,9 @@ constexpr uint8_t conveyor_glyphs[4] = {0xB3, 0x2F, 0xC4, 0x5C};
 constexpr uint8_t line_glyphs[16] = {0xF9, 0xD0, 0xD2, 0xBA, 0xB5, 0xBC, 0xBB, 0xB9,
                                      0xC6, 0xC8, 0xC9, 0xCC, 0xCD, 0xCA, 0xCB, 0xCE};
 
-bool pushable_tile(const Tile& tile) { return element_table[tile.kind].pushable; }
+bool pushable_tile(const Tile& tile) {
+    return element_table[tile.kind].pushable;
+}
 
 // A conveyor's animation phase 0..3, paced by its kind's cycle.
 int conveyor_phase(ElementKind kind) {
@@ -265,7 +267,8 @@ void tick_blink_wall(int16_t actor_index) {
     auto cx = static_cast<int16_t>(x + sx);
     auto cy = static_cast<int16_t>(y + sy);
     bool withdrawn = false;
-    while (on_grid(cx, cy) && board.tiles[cx][cy].kind == ray && board.tiles[cx][cy].colour == colour) {
+    while (on_grid(cx, cy) && board.tiles[cx][cy].kind == ray &&
+           board.tiles[cx][cy].colour == colour) {
         board.tiles[cx][cy].kind = kind_empty;
         draw_tile(cx, cy);
         cx = static_cast<int16_t>(cx + sx);
@@ -282,7 +285,9 @@ void tick_blink_wall(int16_t actor_index) {
     wall->param3 = static_cast<uint8_t>(wall->param2 + 1);
 }
 
-void draw_blink_wall(int16_t, int16_t, uint8_t& glyph) { glyph = 0xCE; }
+void draw_blink_wall(int16_t, int16_t, uint8_t& glyph) {
+    glyph = 0xCE;
+}
 
 // --- Lines ---------------------------------------------------------------------------
 

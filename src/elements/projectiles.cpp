@@ -25,7 +25,9 @@ constexpr std::string_view bomb_tick_odd_sound = "\xF5\x01";
 // Vertical bar, slash, horizontal bar, backslash.
 constexpr uint8_t star_glyphs[4] = {0xB3, 0x2F, 0xC4, 0x5C};
 
-int tick_phase(int count) { return (current_tick % count + count) % count; }
+int tick_phase(int count) {
+    return (current_tick % count + count) % count;
+}
 
 }  // namespace
 

@@ -21,7 +21,9 @@ constexpr std::string_view transport_sound =
 constexpr std::string_view transporter_glyphs_vertical = "^~^-v_v-";
 constexpr std::string_view transporter_glyphs_horizontal = "(<(\xB3)>)\xB3";
 
-bool open_at(int x, int y) { return element_table[kind_on(x, y)].walkable; }
+bool open_at(int x, int y) {
+    return element_table[kind_on(x, y)].walkable;
+}
 
 }  // namespace
 
