@@ -142,4 +142,52 @@ class MachineryTest : public PlayTest {
     }
 };
 
+// The glyph a row character is drawn with, 0 for one drawn by a handler.
+inline uint8_t glyph_of(char c) {
+    // clang-format off
+    switch (c) {
+        case '.': return ' ';
+        case 'O': return 0xFE;
+        case 'N': return 0xB2;
+        case 'G': return 0x04;
+        case 'A': return 0x84;
+        case 'B': return 0xB1;
+        case 'E': return 0x1D;
+        case 'S': return 0x12;
+        case 'L': return 0xEA;
+        case '@': return 0x02;
+        default: return 0;
+    }
+    // clang-format on
+}
+
+// The machinery's tests begin with the speaker silent.
+class MechanismsTest : public MachineryTest {
+  protected:
+    void SetUp() override {
+        MachineryTest::SetUp();
+        stop_sound();
+    }
+
+    static int lions_on_board() {
+        int count = 0;
+        for (int16_t i = 1; i <= board.actor_count; ++i) {
+            if (kind_at(board.actors[i].x, board.actors[i].y) == kind_lion) ++count;
+        }
+        return count;
+    }
+
+    // Every cell of a row that changed shows its new tile on the screen.
+    static void expect_changed_cells_drawn(int16_t x, int16_t y, int16_t dx, int16_t dy,
+                                           const std::string& before, const std::string& after) {
+        for (size_t i = 0; i < after.size(); ++i) {
+            const auto cx = static_cast<int16_t>(x + dx * static_cast<int16_t>(i));
+            const auto cy = static_cast<int16_t>(y + dy * static_cast<int16_t>(i));
+            if (before[i] != after[i] && glyph_of(after[i]) != 0) {
+                EXPECT_EQ(glyph_on_screen(cx, cy), glyph_of(after[i])) << "cell " << i;
+            }
+        }
+    }
+};
+
 }  // namespace yeb::testing

@@ -27,13 +27,8 @@ constexpr std::string_view ricochet_sound = "\xF9\x01";
 constexpr std::string_view bomb_lit_sound = "\x30\x01\x35\x01\x40\x01\x45\x01\x50\x01";
 constexpr std::string_view explosion_sound = "\x60\x01\x50\x01\x40\x01\x30\x01\x20\x01\x10\x01";
 
-class ProjectilesTest : public testing::MachineryTest {
+class ProjectilesTest : public testing::MechanismsTest {
   protected:
-    void SetUp() override {
-        MachineryTest::SetUp();
-        stop_sound();
-    }
-
     static int16_t add_shot(ElementKind kind, int16_t x, int16_t y, int16_t step_x, int16_t step_y,
                             uint8_t owner) {
         const int16_t shot = add(x, y, kind, step_x, step_y);
