@@ -4,6 +4,7 @@
 #include <string>
 
 #include "elements/element_table.h"
+#include "elements/mechanisms.h"
 #include "platform/sound.h"
 #include "script/interpreter.h"
 #include "script/messages.h"
@@ -169,7 +170,7 @@ void ProgramRun::put() {
     // The bottom row is refused along with everything off the playfield.
     if (x < 1 || x > board_width || y < 1 || y >= board_height) return;
     if (!cell_walkable(x, y)) {
-        // Pushing the blocking tile aside joins here once push_tile exists.
+        push_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), dx, dy);
         if (!relocate()) return;
     }
     place_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), tile);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "elements/element_table.h"
+#include "elements/mechanisms.h"
 #include "platform/sound.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
@@ -166,7 +167,8 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     const int y = self().y + dy;
     if (!in_board_grid(x, y)) return false;
     if (push && !cell_walkable(x, y)) {
-        // Pushing the blocking tile aside joins here once push_tile exists.
+        push_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), dx, dy);
+        // A push can crush actors listed before this one.
         if (!relocate()) return false;
     }
     if (!cell_walkable(x, y)) return false;

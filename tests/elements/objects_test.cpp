@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "elements/element_table.h"
+#include "elements/projectiles.h"
 #include "platform/sound.h"
 #include "script/program_reader.h"
 #include "script/script_support.h"
+#include "sim/damage.h"
 #include "sim/rendering.h"
 
 namespace yeb {
@@ -107,6 +109,27 @@ TEST_F(ObjectsTest, TakingAnEnergizerCallsEveryObject) {
     EXPECT_TRUE(flag_set("CHARGED"));
     EXPECT_FALSE(flag_set("LOCKED"));  // a lock refuses the player's message too
     EXPECT_EQ(actor(deaf).program_pos, -1);
+}
+
+TEST_F(ObjectsTest, ShotAndBombedObjectsHearOfIt) {
+    const int16_t target = add_object(12, 10, "#end\r:shot\r#set shot\r#end\r:bombed\r#set bombed\r");
+    const int16_t locked = add_object(12, 14, "#lock\r#end\r:bombed\r#set locked\r");
+    for (int16_t i : {target, locked}) tick_object(i);
+    add_actor(11, 10, kind_bullet, 0x0F, 1, blank_actor);
+    const int16_t bullet = board.actor_count;
+    board.actors[bullet].step_x = 1;
+    board.actors[bullet].param1 = owner_enemy;
+    current_actor = bullet;
+    element_at(11, 10).tick_handler(bullet);
+    EXPECT_EQ(board.tiles[11][10].kind, kind_empty);  // the bullet is gone
+    tick_object(target);
+    EXPECT_TRUE(flag_set("SHOT"));
+
+    area_effect(12, 12, area_explode);
+    EXPECT_EQ(board.tiles[12][10].kind, kind_object);  // an object is not destructible
+    for (int16_t i : {target, locked}) tick_object(i);
+    EXPECT_TRUE(flag_set("BOMBED"));
+    EXPECT_FALSE(flag_set("LOCKED"));
 }
 
 TEST_F(ObjectsTest, AScrollCyclesThroughTheBrightColours) {

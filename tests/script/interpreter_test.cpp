@@ -407,13 +407,72 @@ TEST_F(InterpreterTest, PutPlacesATileNextToTheObject) {
     EXPECT_EQ(board.tiles[11][10], (Tile{kind_ammo, 0x03}));  // ammo's own colour
 }
 
+TEST_F(InterpreterTest, PutPushesWhatIsThereFirst) {
+    put_tile(10, 11, kind_gem, 0x0A);
+    const int16_t object = add_object(10, 10, "#put s red boulder\r");
+    run(object);
+    EXPECT_EQ(board.tiles[10][11], (Tile{kind_boulder, 0x0C}));
+    EXPECT_EQ(board.tiles[10][12], (Tile{kind_gem, 0x0A}));
+
+    put_tile(30, 3, kind_boulder, 0x0E);  // against the border wall: it cannot give way
+    const int16_t walled = add_object(30, 4, "#put n blue gem\r");
+    run(walled);
+    EXPECT_EQ(board.tiles[30][3], (Tile{kind_gem, 0x09}));  // placed over it all the same
+}
+
+TEST_F(InterpreterTest, MovementPushesWhatBlocksTheWay) {
+    struct Case {
+        const char* program;
+        bool moves;
+    };
+    const Case cases[] = {{"#go e\r", true}, {"/e\r", true}, {"?e\r", true}, {"#try e stuck\r", true}};
+    for (const Case& c : cases) {
+        put_tile(11, 10, kind_boulder, 0x0E);
+        put_tile(12, 10, kind_empty, 0);
+        const int16_t object = add_object(10, 10, c.program);
+        run(object);
+        EXPECT_EQ(actor(object).x, 11) << c.program;
+        EXPECT_EQ(board.tiles[12][10].kind, kind_boulder) << c.program;
+        remove_actor(object);
+        put_tile(11, 10, kind_empty, 0);
+    }
+    // A boulder against the wall stays, and so does the object.
+    put_tile(58, 10, kind_empty, 0);
+    put_tile(59, 10, kind_boulder, 0x0E);
+    const int16_t blocked = add_object(58, 10, "#go e\r");
+    run(blocked);
+    EXPECT_EQ(actor(blocked).x, 58);
+    EXPECT_EQ(actor(blocked).program_pos, 0);
+}
+
+TEST_F(InterpreterTest, APushThatCrushesAnActorBeforeItStillMovesItsOwnObject) {
+    add_actor(12, 10, kind_lion, 0x0C, 2, blank_actor);  // actor 1, crushed against the wall
+    put_tile(13, 10, kind_normal, 0x0E);
+    put_tile(11, 10, kind_boulder, 0x0E);
+    const int16_t object = add_object(10, 10, "#go e\r#set done\r");
+    ASSERT_EQ(object, 2);
+    EXPECT_EQ(run(object), 1);
+    EXPECT_EQ(actor(1).x, 11);
+    EXPECT_EQ(board.tiles[11][10].kind, kind_object);
+    EXPECT_EQ(board.tiles[12][10].kind, kind_boulder);
+    EXPECT_EQ(board.actor_count, 1);
+}
+
 TEST_F(InterpreterTest, PutRefusesTheBottomRowAndThePlayer) {
     const int16_t bottom = add_object(10, 24, "#put s red boulder\r");
     run(bottom);
     EXPECT_EQ(board.tiles[10][25], border_wall_tile);
+    put_tile(30, 11, kind_normal, 0x0E);  // the player cannot be pushed out of the way
     const int16_t above = add_object(30, 13, "#put n gem\r");
     run(above);
     EXPECT_EQ(board.tiles[30][12].kind, kind_player);
+
+    put_tile(30, 11, kind_empty, 0);  // now it can
+    actor(above).program_pos = 0;
+    run(above);
+    EXPECT_EQ(board.actors[0].y, 11);
+    EXPECT_EQ(board.tiles[30][11].kind, kind_player);
+    EXPECT_EQ(board.tiles[30][12].kind, kind_gem);
 }
 
 TEST_F(InterpreterTest, PutErrors) {
@@ -567,6 +626,7 @@ TEST_F(InterpreterTest, BindToNobodyKeepsTheOwnText) {
 
 TEST_F(InterpreterTest, TheRunFollowsItsActorWhenTheListClosesUp) {
     add_actor(9, 10, kind_lion, 0x0C, 2, blank_actor);
+    put_tile(8, 10, kind_normal, 0x0E);  // the lion cannot be pushed aside
     const int16_t object = add_object(10, 10, "#put w gem\r#set done\r");
     EXPECT_EQ(object, 2);
     EXPECT_EQ(run(object), 1);  // the lion below it is gone
