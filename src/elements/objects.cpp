@@ -13,8 +13,8 @@ namespace yeb {
 void tick_object(int16_t actor_index) {
     int16_t index = actor_index;
     if (board.actors[static_cast<size_t>(index)].program_pos >= 0) {
-        index = run_program(index, board.actors[static_cast<size_t>(index)].program_pos,
-                            "Interaction");
+        index =
+            run_program(index, board.actors[static_cast<size_t>(index)].program_pos, "Interaction");
         // An object that became a tile or died has no step to walk.
         if (index < 0) return;
     }

@@ -63,8 +63,8 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
         const int16_t y = self().y;
         if (in_board_grid(x + dx, y + dy)) {
             const bool bullet = word == "SHOOT";
-            const bool fired = fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy,
-                                               owner_enemy);
+            const bool fired =
+                fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
             if (fired && bullet) queue_sound(2, shoot_sound);
             relocate();
         }

@@ -19,7 +19,9 @@ namespace {
 constexpr std::string_view error_sound = "\x50\x0A";
 constexpr int16_t message_duration = 200;
 
-bool valid_actor(int16_t actor) { return actor >= 0 && actor <= board.actor_count; }
+bool valid_actor(int16_t actor) {
+    return actor >= 0 && actor <= board.actor_count;
+}
 
 }  // namespace
 
@@ -108,7 +110,8 @@ bool test_condition(int16_t actor, int16_t& position) {
 ProgramRun::ProgramRun(int16_t actor, int16_t& position, std::string_view default_title)
     : actor_(actor),
       position_(&position),
-      position_is_own_(valid_actor(actor) && &position == &board.actors[static_cast<size_t>(actor)].program_pos),
+      position_is_own_(valid_actor(actor) &&
+                       &position == &board.actors[static_cast<size_t>(actor)].program_pos),
       title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
     init_text_window(window_);
     if (valid_actor(actor)) {

@@ -16,10 +16,18 @@ int16_t current_number = -1;
 
 namespace {
 
-uint8_t upper_case(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-bool is_letter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool is_word_character(uint8_t c) { return is_letter(c) || is_digit(c) || c == ':' || c == '_'; }
+uint8_t upper_case(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+bool is_letter(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_digit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+bool is_word_character(uint8_t c) {
+    return is_letter(c) || is_digit(c) || c == ':' || c == '_';
+}
 
 const ProgramText* program_of(int16_t actor) {
     if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return nullptr;
@@ -90,7 +98,9 @@ bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t&
     return true;
 }
 
-int16_t negated(int16_t v) { return static_cast<int16_t>(-v); }
+int16_t negated(int16_t v) {
+    return static_cast<int16_t>(-v);
+}
 
 }  // namespace
 
@@ -128,7 +138,8 @@ void read_word(int16_t actor, int16_t& position) {
     current_char = upper_case(current_char);
     if (!is_digit(current_char)) {
         while (is_word_character(current_char)) {
-            if (current_word.size() < max_word_length) current_word += static_cast<char>(current_char);
+            if (current_word.size() < max_word_length)
+                current_word += static_cast<char>(current_char);
             read_char(actor, position);
             current_char = upper_case(current_char);
         }

@@ -27,9 +27,9 @@ constexpr int max_word_length = 20;
 constexpr int max_rest_of_line_length = 255;
 constexpr uint8_t carriage_return = 13;
 
-extern uint8_t current_char;     // the character last read; 0 outside the text
+extern uint8_t current_char;      // the character last read; 0 outside the text
 extern std::string current_word;  // the word last read, upper-case, at most 20
-extern int16_t current_number;   // the number last read; -1 when there were no digits
+extern int16_t current_number;    // the number last read; -1 when there were no digits
 
 // --- The program text --------------------------------------------------------------
 

@@ -12,13 +12,13 @@
 namespace yeb {
 
 class ProgramRun {
-public:
+  public:
     ProgramRun(int16_t actor, int16_t& position, std::string_view default_title);
 
     // Runs the turn; the actor's final index, or -1 when it has gone.
     int16_t run();
 
-private:
+  private:
     // What a command leaves for the rest of its line.
     enum class Then { done, run_rest_of_line };
 

@@ -16,7 +16,7 @@ namespace {
 using testing::ScriptTest;
 
 class ObjectsTest : public ScriptTest {
-protected:
+  protected:
     static bool flag_set(const char* name) { return find_flag(name) >= 0; }
     static void touch(int16_t x, int16_t y) {
         int16_t step_x = 1;
@@ -70,7 +70,8 @@ TEST_F(ObjectsTest, AWalkingObjectMovesEachTickAndHearsThudWhenBlocked) {
 }
 
 TEST_F(ObjectsTest, ALockedObjectHearsNoThudOrTouch) {
-    const int16_t object = add_object(59, 10, "#lock\r#walk e\r#end\r:thud\r#set thud\r:touch\r#set touch\r");
+    const int16_t object =
+        add_object(59, 10, "#lock\r#walk e\r#end\r:thud\r#set thud\r:touch\r#set touch\r");
     tick_object(object);
     tick_object(object);
     touch(59, 10);
@@ -112,7 +113,8 @@ TEST_F(ObjectsTest, TakingAnEnergizerCallsEveryObject) {
 }
 
 TEST_F(ObjectsTest, ShotAndBombedObjectsHearOfIt) {
-    const int16_t target = add_object(12, 10, "#end\r:shot\r#set shot\r#end\r:bombed\r#set bombed\r");
+    const int16_t target =
+        add_object(12, 10, "#end\r:shot\r#set shot\r#end\r:bombed\r#set bombed\r");
     const int16_t locked = add_object(12, 14, "#lock\r#end\r:bombed\r#set locked\r");
     for (int16_t i : {target, locked}) tick_object(i);
     add_actor(11, 10, kind_bullet, 0x0F, 1, blank_actor);

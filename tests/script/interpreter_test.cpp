@@ -18,7 +18,7 @@ namespace {
 using testing::ScriptTest;
 
 class InterpreterTest : public ScriptTest {
-protected:
+  protected:
     static bool flag_set(const char* name) { return find_flag(name) >= 0; }
 };
 
@@ -50,7 +50,8 @@ TEST_F(InterpreterTest, PositionsOutsideTheTextStopTheProgram) {
 }
 
 TEST_F(InterpreterTest, ATextEndingInAHashEndsTheRun) {
-    for (const char* program : {"#", "#give score 1\r#", "#if energized #", "#if not energized #"}) {
+    for (const char* program :
+         {"#", "#give score 1\r#", "#if energized #", "#if not energized #"}) {
         const int16_t object = add_object(10, 10, program);
         run(object);
         EXPECT_EQ(actor(object).program_pos, -1) << program;
@@ -74,7 +75,7 @@ TEST_F(InterpreterTest, ARunExecutesAtMost33CommandWords) {
 TEST_F(InterpreterTest, AJumpBackToItselfHandsControlBack) {
     const int16_t object = add_object(10, 10, "#give score 1\r#restart\r");
     run(object);
-    EXPECT_EQ(world_state.score, 17);  // 17 gives and 16 restarts make 33 command words
+    EXPECT_EQ(world_state.score, 17);          // 17 gives and 16 restarts make 33 command words
     EXPECT_EQ(actor(object).program_pos, 14);  // the next turn goes on with the restart
 }
 
@@ -189,9 +190,12 @@ struct ConditionCase {
     bool holds;
 };
 
-void PrintTo(const ConditionCase& c, std::ostream* out) { *out << '"' << c.program << '"'; }
+void PrintTo(const ConditionCase& c, std::ostream* out) {
+    *out << '"' << c.program << '"';
+}
 
-class ConditionTest : public InterpreterTest, public ::testing::WithParamInterface<ConditionCase> {};
+class ConditionTest : public InterpreterTest,
+                      public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(ConditionTest, RunsTheRestOfTheLineOnlyWhenItHolds) {
     const ConditionCase& c = GetParam();
@@ -222,9 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"#if contact set yes\r", 30, 13, nullptr, true},
         ConditionCase{"#if contact set yes\r", 31, 13, nullptr, false},
         ConditionCase{"#if any red boulder set yes\r", 10, 10,
-                      [] { board.tiles[40][20] = Tile{kind_boulder, 0x0C}; }, true},
+                      [] {
+                          board.tiles[40][20] = Tile{kind_boulder, 0x0C};
+                      },
+                      true},
         ConditionCase{"#if any blue boulder set yes\r", 10, 10,
-                      [] { board.tiles[40][20] = Tile{kind_boulder, 0x0C}; }, false},
+                      [] {
+                          board.tiles[40][20] = Tile{kind_boulder, 0x0C};
+                      },
+                      false},
         ConditionCase{"#if any dragon set yes\r", 10, 10, nullptr, false}));
 
 TEST_F(InterpreterTest, IfNotEnergizedEndStopsTheProgram) {
@@ -254,7 +264,9 @@ struct CounterCase {
     bool alternative_ran;  // the flag POOR was set
 };
 
-void PrintTo(const CounterCase& c, std::ostream* out) { *out << '"' << c.program << '"'; }
+void PrintTo(const CounterCase& c, std::ostream* out) {
+    *out << '"' << c.program << '"';
+}
 
 class CounterTest : public InterpreterTest, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -295,7 +307,7 @@ TEST_F(InterpreterTest, CharAndCycleTakeOnlyValuesInRange) {
         int16_t cycle;
     };
     const Case cases[] = {
-        {"#char 65\r", 65, 3}, {"#char 0\r", 1, 3},   {"#char 256\r", 1, 3},
+        {"#char 65\r", 65, 3}, {"#char 0\r", 1, 3},  {"#char 256\r", 1, 3},
         {"#char x\r", 1, 3},   {"#cycle 7\r", 1, 7}, {"#cycle 0\r", 1, 3},
     };
     for (const Case& c : cases) {
@@ -369,7 +381,8 @@ TEST_F(InterpreterTest, AWordThatIsNoLabelIsABadCommand) {
 TEST_F(InterpreterTest, SendMovesOtherProgramsAndItsOwn) {
     const int16_t guard = add_object(10, 10, "@guard\r#end\r:alarm\r#set alarmed\r");
     actor(guard).program_pos = -1;
-    const int16_t sender = add_object(12, 10, "#send guard:alarm\r#send done\r#set no\r:done\r#set yes\r");
+    const int16_t sender =
+        add_object(12, 10, "#send guard:alarm\r#send done\r#set no\r:done\r#set yes\r");
     run(sender);
     EXPECT_EQ(actor(guard).program_pos, 11);
     EXPECT_TRUE(flag_set("YES"));
@@ -379,14 +392,16 @@ TEST_F(InterpreterTest, SendMovesOtherProgramsAndItsOwn) {
 }
 
 TEST_F(InterpreterTest, ALockedObjectStillJumpsToItsOwnLabels) {
-    const int16_t object = add_object(10, 10, "#lock\r#send here\r#end\r:here\r#there\r#end\r:there\r#set yes\r");
+    const int16_t object =
+        add_object(10, 10, "#lock\r#send here\r#end\r:here\r#there\r#end\r:there\r#set yes\r");
     run(object);
     EXPECT_TRUE(flag_set("YES"));
 }
 
 TEST_F(InterpreterTest, ZapAndRestoreSwitchTheProgramsLabels) {
-    const int16_t object =
-        add_object(10, 10, "#zap hit\r#hit\r#end\r:hit\r#set first\r#restore hit\r#hit\r#end\r:hit\r#set second\r");
+    const int16_t object = add_object(
+        10, 10,
+        "#zap hit\r#hit\r#end\r:hit\r#set first\r#restore hit\r#hit\r#end\r:hit\r#set second\r");
     run(object);  // the jump goes past the zapped label to the second one
     EXPECT_FALSE(flag_set("FIRST"));
     EXPECT_TRUE(flag_set("SECOND"));
@@ -403,7 +418,7 @@ TEST_F(InterpreterTest, PutPlacesATileNextToTheObject) {
     const int16_t object = add_object(10, 10, "#put s red boulder\r#put n gem\r#put e ammo\r");
     run(object);
     EXPECT_EQ(board.tiles[10][11], (Tile{kind_boulder, 0x0C}));
-    EXPECT_EQ(board.tiles[10][9], (Tile{kind_gem, 0x0F}));  // no colour on an empty cell: white
+    EXPECT_EQ(board.tiles[10][9], (Tile{kind_gem, 0x0F}));    // no colour on an empty cell: white
     EXPECT_EQ(board.tiles[11][10], (Tile{kind_ammo, 0x03}));  // ammo's own colour
 }
 
@@ -425,7 +440,8 @@ TEST_F(InterpreterTest, MovementPushesWhatBlocksTheWay) {
         const char* program;
         bool moves;
     };
-    const Case cases[] = {{"#go e\r", true}, {"/e\r", true}, {"?e\r", true}, {"#try e stuck\r", true}};
+    const Case cases[] = {
+        {"#go e\r", true}, {"/e\r", true}, {"?e\r", true}, {"#try e stuck\r", true}};
     for (const Case& c : cases) {
         put_tile(11, 10, kind_boulder, 0x0E);
         put_tile(12, 10, kind_empty, 0);
@@ -490,7 +506,8 @@ TEST_F(InterpreterTest, PutOfACreatureWithAFullActorListOnlyClearsTheCell) {
     put_tile(11, 10, kind_gem, 0x0A);
     while (board.actor_count < max_actor_index) {
         add_actor(static_cast<int16_t>(2 + board.actor_count % 50),
-                  static_cast<int16_t>(20 + board.actor_count / 50), kind_bear, 0x06, 3, blank_actor);
+                  static_cast<int16_t>(20 + board.actor_count / 50), kind_bear, 0x06, 3,
+                  blank_actor);
     }
     run(object);
     EXPECT_EQ(board.tiles[11][10].kind, kind_empty);
@@ -510,11 +527,11 @@ TEST_F(InterpreterTest, PlacedColoursFollowTheKindsColourRule) {
     put_tile(20, 5, kind_gem, 0x0D);
     put_tile(21, 5, kind_empty, 0x00);
     put_tile(22, 5, kind_gem, 0x02);
-    place_tile(20, 5, Tile{kind_boulder, 0});   // the cell's colour is kept
-    place_tile(21, 5, Tile{kind_boulder, 0});   // none there: white
-    place_tile(22, 5, Tile{kind_gem, 0x0C});    // the same kind: only the colour changes
-    place_tile(23, 5, Tile{kind_door, 0x09});   // the named colour as background
-    place_tile(24, 5, Tile{kind_door, 0});      // an empty cell: white, as background
+    place_tile(20, 5, Tile{kind_boulder, 0});  // the cell's colour is kept
+    place_tile(21, 5, Tile{kind_boulder, 0});  // none there: white
+    place_tile(22, 5, Tile{kind_gem, 0x0C});   // the same kind: only the colour changes
+    place_tile(23, 5, Tile{kind_door, 0x09});  // the named colour as background
+    place_tile(24, 5, Tile{kind_door, 0});     // an empty cell: white, as background
     EXPECT_EQ(board.tiles[20][5], (Tile{kind_boulder, 0x0D}));
     EXPECT_EQ(board.tiles[21][5], (Tile{kind_boulder, 0x0F}));
     EXPECT_EQ(board.tiles[22][5], (Tile{kind_gem, 0x0C}));

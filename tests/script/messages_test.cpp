@@ -14,7 +14,7 @@ namespace {
 using testing::ScriptTest;
 
 class MessagesTest : public ScriptTest {
-protected:
+  protected:
     // Three objects: a guard and two unnamed ones, each with a label HELLO.
     void SetUp() override {
         ScriptTest::SetUp();
@@ -69,7 +69,9 @@ struct SendCase {
     std::vector<int16_t> positions;  // of actors 1..3 afterwards (-1: not reached)
 };
 
-void PrintTo(const SendCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SendCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SendMessageTest : public MessagesTest, public ::testing::WithParamInterface<SendCase> {};
 
@@ -98,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"AnUnlockedObjectHearsTheOutside", -2, "HELLO", false, true, {-1, 4, -1}},
         SendCase{"ThePlayerSendsToTargetsOnly", 0, "HELLO", false, false, {-1, -1, -1}},
         SendCase{"ThePlayerEnergizesAll", 0, "ALL:HELLO", false, false, {11, 4, 4}},
-        SendCase{"ALowerCaseTargetReachesNobody", 3, "guard:hello", false, false,
-                 {-1, -1, -1}}));
+        SendCase{"ALowerCaseTargetReachesNobody", 3, "guard:hello", false, false, {-1, -1, -1}}));
 
 TEST_F(MessagesTest, ALabelOnTheFirstLineCannotBeReached) {
     const int16_t top = add_object(13, 10, ":top\r#end\r");

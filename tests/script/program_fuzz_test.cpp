@@ -9,8 +9,8 @@
 #include <string>
 
 #include "elements/element_table.h"
-#include "script/messages.h"
 #include "elements/objects.h"
+#include "script/messages.h"
 #include "script/script_support.h"
 #include "world/packing.h"
 
@@ -20,14 +20,14 @@ namespace {
 using testing::ScriptTest;
 
 constexpr std::array<const char*, 64> fragments = {
-    "#",      "\r",       " ",        ":",      "'",       "@",       "/",        "?",
-    "go ",    "try ",     "walk ",    "set ",   "clear ",  "if ",     "shoot ",   "throwstar ",
-    "give ",  "take ",    "end",      "endgame", "idle",   "restart", "zap ",     "restore ",
-    "lock",   "unlock",   "send ",    "become ", "put ",   "change ", "play ",    "cycle ",
-    "char ",  "die",      "bind ",    "then ",  "not ",    "blocked ", "alligned", "contact",
-    "any ",   "energized", "n ",      "s ",     "e ",      "w ",      "i ",       "seek ",
-    "flow ",  "rnd ",     "cw ",      "opp ",   "rndp ",   "red ",    "gem ",     "object ",
-    "lion ",  "boulder ", "all:",     "others:", "self:",  "a",       "99999 ",   "7 ",
+    "#",     "\r",        " ",     ":",       "'",      "@",        "/",        "?",
+    "go ",   "try ",      "walk ", "set ",    "clear ", "if ",      "shoot ",   "throwstar ",
+    "give ", "take ",     "end",   "endgame", "idle",   "restart",  "zap ",     "restore ",
+    "lock",  "unlock",    "send ", "become ", "put ",   "change ",  "play ",    "cycle ",
+    "char ", "die",       "bind ", "then ",   "not ",   "blocked ", "alligned", "contact",
+    "any ",  "energized", "n ",    "s ",      "e ",     "w ",       "i ",       "seek ",
+    "flow ", "rnd ",      "cw ",   "opp ",    "rndp ",  "red ",     "gem ",     "object ",
+    "lion ", "boulder ",  "all:",  "others:", "self:",  "a",        "99999 ",   "7 ",
 };
 
 std::string random_program(std::mt19937& random, bool words) {
@@ -44,7 +44,7 @@ std::string random_program(std::mt19937& random, bool words) {
 }
 
 class ProgramFuzzTest : public ScriptTest {
-protected:
+  protected:
     void SetUp() override {
         ScriptTest::SetUp();
         // A window that waits for a key gets Escape.
@@ -83,10 +83,17 @@ TEST_F(ProgramFuzzTest, RandomProgramsStayInsideTheirTextsAndTheBoard) {
                                   static_cast<uint8_t>(random()));
             Actor& actor = board.actors[index];
             switch (random() % 6) {
-                case 0: actor.program_pos = static_cast<int16_t>(random()); break;  // anything
-                case 1: actor.program_len = static_cast<int16_t>(random()); break;  // damaged
-                case 2: actor.step_x = static_cast<int16_t>(random()); break;       // any flow
-                default: break;
+                case 0:
+                    actor.program_pos = static_cast<int16_t>(random());
+                    break;  // anything
+                case 1:
+                    actor.program_len = static_cast<int16_t>(random());
+                    break;  // damaged
+                case 2:
+                    actor.step_x = static_cast<int16_t>(random());
+                    break;  // any flow
+                default:
+                    break;
             }
         }
         if (random() % 3 == 0 && board.actor_count >= 2) {

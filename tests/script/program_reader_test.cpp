@@ -61,7 +61,9 @@ struct WordCase {
     int16_t position_after;
 };
 
-void PrintTo(const WordCase& c, std::ostream* out) { *out << '"' << c.text << "\" from " << c.start; }
+void PrintTo(const WordCase& c, std::ostream* out) {
+    *out << '"' << c.text << "\" from " << c.start;
+}
 
 class ProgramWordTest : public ScriptTest, public ::testing::WithParamInterface<WordCase> {};
 
@@ -77,10 +79,10 @@ TEST_P(ProgramWordTest, ReadsTheWordAndStopsOnItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Words, ProgramWordTest,
     ::testing::Values(
-        WordCase{"12abc", 0, "", 0},                  // no word starts with a digit
+        WordCase{"12abc", 0, "", 0},                    // no word starts with a digit
         WordCase{"Obj:Label rest", 0, "OBJ:LABEL", 9},  // the colon stays in the word
-        WordCase{"   go\r", 0, "GO", 5},               // only spaces are skipped
-        WordCase{"\tgo", 0, "", 0},                    // a tab is no space
+        WordCase{"   go\r", 0, "GO", 5},                // only spaces are skipped
+        WordCase{"\tgo", 0, "", 0},                     // a tab is no space
         WordCase{"snake_case2 x", 0, "SNAKE_CASE2", 11},
         WordCase{"abcdefghijklmnopqrstuvwxyz!", 0, "ABCDEFGHIJKLMNOPQRST", 26},  // cut, consumed
         WordCase{"#end", 1, "END", 3},  // at the very end: back onto the last character
@@ -93,7 +95,9 @@ struct NumberCase {
     int16_t position_after;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ProgramNumberTest : public ScriptTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -109,8 +113,7 @@ TEST_P(ProgramNumberTest, ReadsDigitsOnly) {
 INSTANTIATE_TEST_SUITE_P(Numbers, ProgramNumberTest,
                          ::testing::Values(NumberCase{"  42 x", 42, 4},
                                            NumberCase{"-5", -1, 0},  // no sign
-                                           NumberCase{"x", -1, 0},
-                                           NumberCase{"007\r", 7, 3},
+                                           NumberCase{"x", -1, 0}, NumberCase{"007\r", 7, 3},
                                            NumberCase{"32767", 32767, 4},
                                            NumberCase{"32768", 32767, 4},
                                            NumberCase{"123456789012345678901234567890 ", 32767, 30},
@@ -137,9 +140,12 @@ struct DirectionCase {
     int16_t dy;
 };
 
-void PrintTo(const DirectionCase& c, std::ostream* out) { *out << '"' << c.words << '"'; }
+void PrintTo(const DirectionCase& c, std::ostream* out) {
+    *out << '"' << c.words << '"';
+}
 
-class ProgramDirectionTest : public ScriptTest, public ::testing::WithParamInterface<DirectionCase> {};
+class ProgramDirectionTest : public ScriptTest,
+                             public ::testing::WithParamInterface<DirectionCase> {};
 
 TEST_P(ProgramDirectionTest, ParsesTheStep) {
     const DirectionCase& c = GetParam();
@@ -164,10 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectionCase{"w", true, -1, 0}, DirectionCase{"west", true, -1, 0},
                       DirectionCase{"i", true, 0, 0}, DirectionCase{"idle", true, 0, 0},
                       DirectionCase{"seek", true, 1, 0},  // same row: straight at the player
-                      DirectionCase{"opp seek", true, -1, 0},
-                      DirectionCase{"flow", true, 1, 1}, DirectionCase{"cw n", true, 1, 0},
-                      DirectionCase{"cw cw n", true, 0, 1}, DirectionCase{"ccw n", true, -1, 0},
-                      DirectionCase{"opp cw n", true, -1, 0},
+                      DirectionCase{"opp seek", true, -1, 0}, DirectionCase{"flow", true, 1, 1},
+                      DirectionCase{"cw n", true, 1, 0}, DirectionCase{"cw cw n", true, 0, 1},
+                      DirectionCase{"ccw n", true, -1, 0}, DirectionCase{"opp cw n", true, -1, 0},
                       DirectionCase{"cw\r", false, 0, 0},  // a modifier needs a direction
                       DirectionCase{"opp up", false, 0, 0}, DirectionCase{"northwest", false, 0, 0},
                       DirectionCase{"", false, 0, 0}));
@@ -230,7 +235,8 @@ TEST_F(ProgramReaderTest, FindsLabelsAsWholeNames) {
     EXPECT_EQ(find_in_program(object, "\r:loop"), 19);  // not :LoopY
     EXPECT_EQ(find_in_program(object, "\r:LOOPY"), 12);
     EXPECT_EQ(find_in_program(object, "\r:loop2"), 25);
-    EXPECT_EQ(find_in_program(object, "\r:start"), -1);  // the first line has no carriage return before it
+    EXPECT_EQ(find_in_program(object, "\r:start"),
+              -1);  // the first line has no carriage return before it
 
     const int16_t digits = add_object(11, 10, "x\r:loop2\r");
     EXPECT_EQ(find_in_program(digits, "\r:loop"), 1);  // a digit may follow the name
@@ -255,7 +261,9 @@ struct KindCase {
     uint8_t colour;
 };
 
-void PrintTo(const KindCase& c, std::ostream* out) { *out << '"' << c.words << '"'; }
+void PrintTo(const KindCase& c, std::ostream* out) {
+    *out << '"' << c.words << '"';
+}
 
 class ProgramKindTest : public ScriptTest, public ::testing::WithParamInterface<KindCase> {};
 

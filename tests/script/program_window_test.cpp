@@ -21,7 +21,7 @@ constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
 
 class ProgramWindowTest : public ScriptTest {
-protected:
+  protected:
     void TearDown() override {
         backend.on_starved = nullptr;
         ScriptTest::TearDown();
@@ -48,8 +48,8 @@ protected:
     }
     // Whether a row of the screen as it was at the n-th wait holds text.
     bool shown(size_t wait, int row, const std::string& text) const {
-        return wait < screens_.size() && screens_[wait][static_cast<size_t>(row)].find(text) !=
-                                             std::string::npos;
+        return wait < screens_.size() &&
+               screens_[wait][static_cast<size_t>(row)].find(text) != std::string::npos;
     }
     size_t waits() const { return screens_.size(); }
 
@@ -84,8 +84,7 @@ TEST_F(ProgramWindowTest, WithoutANameTheTitleIsTheCallersDefault) {
         const char* title;
     };
     const Case cases[] = {
-        {"One.\rTwo.\r", "Interaction"},
-        {"@\rOne.\rTwo.\r", "Interaction"},  // an empty name
+        {"One.\rTwo.\r", "Interaction"}, {"@\rOne.\rTwo.\r", "Interaction"},  // an empty name
     };
     for (const Case& c : cases) {
         screens_.clear();

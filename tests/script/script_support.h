@@ -19,7 +19,7 @@
 namespace yeb::testing {
 
 class ScriptTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         play_as_kind = kind_player;
@@ -39,8 +39,7 @@ protected:
         add_actor(x, y, kind, kind == kind_object ? 0x0F : info.colour, info.cycle, actor);
         return board.actor_count;
     }
-    static int16_t add_object(int16_t x, int16_t y, std::string_view program,
-                              uint8_t param1 = 1) {
+    static int16_t add_object(int16_t x, int16_t y, std::string_view program, uint8_t param1 = 1) {
         return add_program_actor(x, y, kind_object, program, param1);
     }
 
