@@ -134,7 +134,10 @@ void run_game(bool dissolve_in) {
             pause_step(pause_blink);
         } else if (current_actor <= board.actor_count) {
             const Actor& actor = board.actors[current_actor];
-            if (actor.cycle != 0 && current_actor % actor.cycle == current_tick % actor.cycle) {
+            // A player whose cycle is below 1 (only a damaged world holds one)
+            // still takes every turn: otherwise no key would ever be obeyed.
+            const int16_t cycle = current_actor == 0 && actor.cycle < 1 ? 1 : actor.cycle;
+            if (cycle != 0 && current_actor % cycle == current_tick % cycle) {
                 element_at(actor.x, actor.y).tick_handler(current_actor);
             }
             current_actor += 1;
