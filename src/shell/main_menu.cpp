@@ -7,6 +7,7 @@
 #include "sim/transitions.h"
 #include "text/text_files.h"
 #include "world/data_model.h"
+#include "world/high_scores.h"
 #include "world/packing.h"
 #include "world/world_files.h"
 
@@ -50,6 +51,10 @@ bool act_on_menu_key(bool& redraw) {
                 switch_board(return_board);
                 start_play = true;
             }
+            break;
+        case 'H':
+            load_high_scores();
+            show_high_scores();
             break;
         case key_escape:
         case 'Q':
