@@ -300,7 +300,9 @@ TEST_F(HighScoreTest, AnUnnamedWorldWritesNoFile) {
 Scores full_list() {
     Scores scores;
     for (int i = 1; i <= high_score_count; ++i) {
-        scores.emplace_back("P" + std::to_string(i), static_cast<int16_t>(310 - 10 * i));
+        std::string name = "P";
+        name += std::to_string(i);
+        scores.emplace_back(name, static_cast<int16_t>(310 - 10 * i));
     }
     return scores;
 }
