@@ -2,6 +2,7 @@
 
 #include "elements/element_table.h"
 #include "platform/input.h"
+#include "shell/debug_commands.h"
 #include "shell/prompts.h"
 #include "sim/play_loop.h"
 #include "sim/transitions.h"
@@ -55,6 +56,9 @@ bool act_on_menu_key(bool& redraw) {
         case 'H':
             load_high_scores();
             show_high_scores();
+            break;
+        case '|':
+            debug_command();
             break;
         case key_escape:
         case 'Q':
