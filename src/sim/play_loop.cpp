@@ -16,6 +16,7 @@
 #include "sim/damage.h"
 #include "sim/rendering.h"
 #include "sim/transitions.h"
+#include "world/high_scores.h"
 #include "world/packing.h"
 #include "world/world_files.h"
 
@@ -157,6 +158,7 @@ void run_game(bool dissolve_in) {
     }
 
     stop_sound();
+    if (play_as_kind == kind_player && world_state.health <= 0) enter_high_score(world_state.score);
     if (play_as_kind == kind_monitor) clear_sidebar_row(5);
     put_player_tile();
     sound_blocked = false;
