@@ -44,13 +44,16 @@ bool start_engine() {
 }
 
 // Runs the current board for a moment of virtual time as the title screen
-// does, every actor taking its turns; then Escape ends the run (and answers
-// any window or question an object opens meanwhile).
+// does, every actor taking its turns; then the run is ended, and Escape
+// answers any window or question an object has opened meanwhile. (The
+// harness ends the run itself: a world may give the player so long a cycle
+// that the title screen takes minutes to notice a key.)
 void run_board_briefly() {
     const int64_t end_at = backend->now_us() + 500'000;
     int64_t next_key_at = end_at;
     backend->on_time = [&](int64_t now) {
         if (now >= next_key_at) {
+            yeb::game_over = true;
             backend->type_key(yeb::key_escape);
             next_key_at = now + 50'000;
         }
