@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "editor/board_info.h"
+#include "editor/board_transfer.h"
+#include "editor/parameter_editing.h"
 #include "elements/element_table.h"
 #include "platform/attributes.h"
 #include "platform/backend.h"
@@ -58,6 +60,15 @@ bool world_flag_set(std::string_view name) {
     return false;
 }
 
+const BoardChoiceServices board_choice_services{choose_board, add_board, board_title_of};
+
+// Runs the parameter dialog of actor actor_index on the editor's copy slot.
+void edit_parameters_of(int16_t actor_index) {
+    ParameterDialogContext context{editor_state.copy_slot, editor_state.world_modified,
+                                   board_choice_services};
+    edit_actor_parameters(actor_index, context);
+}
+
 bool copy_slot_selected() {
     return editor_state.pattern_index > editor_patterns.count;
 }
@@ -66,10 +77,10 @@ bool copy_slot_selected() {
 // the tile came from, when that cell is known.
 uint8_t copy_slot_glyph() {
     const EditorState& e = editor_state;
-    const ElementInfo& info = element_table[e.copy_tile.kind];
+    const ElementInfo& info = element_table[e.copy_slot.copy_tile.kind];
     uint8_t glyph = info.glyph;
-    if (info.has_draw_handler && in_playfield(e.copy_source_x, e.copy_source_y)) {
-        info.draw_handler(e.copy_source_x, e.copy_source_y, glyph);
+    if (info.has_draw_handler && in_playfield(e.copy_slot.copy_source_x, e.copy_slot.copy_source_y)) {
+        info.draw_handler(e.copy_slot.copy_source_x, e.copy_slot.copy_source_y, glyph);
     }
     return glyph;
 }
@@ -165,11 +176,12 @@ void enter_command() {
     EditorState& e = editor_state;
     const int16_t actor_index = actor_index_at(e.cursor_x, e.cursor_y);
     if (actor_index >= 0) {
-        // Parameter editing of the actor under the cursor is not wired in yet.
+        edit_parameters_of(actor_index);
+        draw_editor_sidebar();
         return;
     }
-    e.copy_tile = board.tiles[e.cursor_x][e.cursor_y];
-    e.copy_has_actor = false;
+    e.copy_slot.copy_tile = board.tiles[e.cursor_x][e.cursor_y];
+    e.copy_slot.copy_has_actor = false;
 }
 
 void run_command(uint8_t key) {
@@ -228,6 +240,14 @@ void run_command(uint8_t key) {
         case key_enter:
             enter_command();
             break;
+        case '!':
+            edit_help_file();
+            draw_editor_sidebar();
+            break;
+        case 'T':
+            if (transfer_board()) redraw_editor();
+            draw_editor_sidebar();
+            break;
         case 'I':
             board_information();
             redraw_board();
@@ -268,7 +288,7 @@ void plot_or_erase_step() {
     const Tile tile = board.tiles[e.cursor_x][e.cursor_y];
     const bool step_pending = input_delta_x != 0 || input_delta_y != 0;
     const bool plot_over =
-        element_table[tile.kind].placeable_on_top && copy_slot_selected() && e.copy_has_actor;
+        element_table[tile.kind].placeable_on_top && copy_slot_selected() && e.copy_slot.copy_has_actor;
     if (tile.kind == kind_empty || plot_over || step_pending) {
         plot_at(e.cursor_x, e.cursor_y);
     } else if (prepare_cell(e.cursor_x, e.cursor_y)) {
@@ -392,7 +412,7 @@ void draw_editor_sidebar() {
     for (int i = 1; i <= editor_patterns.count; ++i) {
         write_glyph(61 + i, 22, white_on_black, element_table[editor_patterns.kinds[i - 1]].glyph);
     }
-    write_glyph(62 + editor_patterns.count, 22, e.copy_tile.colour, copy_slot_glyph());
+    write_glyph(62 + editor_patterns.count, 22, e.copy_slot.copy_tile.colour, copy_slot_glyph());
     write_text_at(61, 24, white_on_blue, " Mode:");
 }
 
@@ -456,12 +476,12 @@ void plot_at(int16_t x, int16_t y) {
                 Tile{editor_patterns.kinds[static_cast<size_t>(e.pattern_index - 1)],
                      static_cast<uint8_t>(e.draw_colour)};
         }
-    } else if (e.copy_has_actor) {
+    } else if (e.copy_slot.copy_has_actor) {
         if (board.actor_count < max_editor_actors && prepare_cell(x, y)) {
-            add_actor(x, y, e.copy_tile.kind, e.copy_tile.colour, e.copy_actor.cycle, e.copy_actor);
+            add_actor(x, y, e.copy_slot.copy_tile.kind, e.copy_slot.copy_tile.colour, e.copy_slot.copy_actor.cycle, e.copy_slot.copy_actor);
         }
     } else if (prepare_cell(x, y)) {
-        board.tiles[x][y] = e.copy_tile;
+        board.tiles[x][y] = e.copy_slot.copy_tile;
     }
     draw_cell_and_neighbours(x, y);
 }
@@ -469,10 +489,10 @@ void plot_at(int16_t x, int16_t y) {
 void place_plain_tile(int16_t x, int16_t y, ElementKind kind, uint8_t colour) {
     EditorState& e = editor_state;
     board.tiles[x][y] = Tile{kind, colour};
-    e.copy_tile = board.tiles[x][y];
-    e.copy_has_actor = false;
-    e.copy_source_x = x;
-    e.copy_source_y = y;
+    e.copy_slot.copy_tile = board.tiles[x][y];
+    e.copy_slot.copy_has_actor = false;
+    e.copy_slot.copy_source_x = x;
+    e.copy_slot.copy_source_y = y;
     draw_cell_and_neighbours(x, y);
 }
 
@@ -556,6 +576,9 @@ void element_menu(int16_t category) {
                 actor.step_y = defaults.step_y;
             }
             if (!info.board_prompt.empty()) actor.param3 = defaults.param3;
+            edit_parameters_of(board.actor_count);
+            // Cancelled: the placement goes, and the cell stays erased.
+            if (input_key == key_escape) remove_actor(board.actor_count);
         }
     }
     draw_editor_sidebar();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "editor/parameter_editing.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -30,13 +31,10 @@ struct EditorState {
     bool world_modified = false;
     bool leave_requested = false;
     int16_t blink_phase = 0;  // 0..2; the cell shows in phase 0, the cross otherwise
-    Tile copy_tile{kind_empty, 0x0F};
-    bool copy_has_actor = false;
-    Actor copy_actor;
-    // The cell the copy slot's tile came from; a kind with a draw handler is
-    // shown in the sidebar as its handler draws that cell.
-    int16_t copy_source_x = 0;
-    int16_t copy_source_y = 0;
+    // What plotting with the copy slot selected places: copy_tile, with
+    // copy_actor when copy_has_actor; set by Enter, by placing a plain tile
+    // and by the parameter dialog.
+    EditorCopySlot copy_slot;
 };
 
 extern EditorState editor_state;

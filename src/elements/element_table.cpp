@@ -1,8 +1,13 @@
 #include "elements/element_table.h"
 
+#include "elements/creatures.h"
+#include "elements/items.h"
+#include "elements/mechanisms.h"
 #include "elements/player.h"
+#include "elements/projectiles.h"
 #include "sim/actors.h"
 #include "sim/rendering.h"
+#include "sim/transitions.h"
 #include "platform/screen.h"
 
 namespace yeb {
@@ -42,53 +47,53 @@ constexpr int I = category_item, C = category_creature, T = category_terrain;
 
 // clang-format off
 const KindRow kind_rows[] = {
-//  kind                        name            glyph colour flags      cycle draw     tick             touch    menu key  score
-    {kind_empty,                "Empty",         0x20, 0x70, P | W,        -1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_board_edge,           "",              0x20, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_messenger,            "",              0x20, 0xFF, 0,            -1, nullptr, tick_messenger,  nullptr, 0,   0,   0},
-    {kind_monitor,              "Monitor",       0x20, 0x07, 0,             1, nullptr, tick_monitor,    nullptr, 0,   0,   0},
-    {kind_player,               "Player",        0x02, 0x1F, D | P | V,     1, nullptr, tick_player,     nullptr, I,   'Z', 0},
-    {kind_ammo,                 "Ammo",          0x84, 0x03, P,            -1, nullptr, nullptr,         nullptr, I,   'A', 0},
-    {kind_torch,                "Torch",         0x9D, 0x06, V,            -1, nullptr, nullptr,         nullptr, I,   'T', 0},
-    {kind_gem,                  "Gem",           0x04, 0xFF, D | P,        -1, nullptr, nullptr,         nullptr, I,   'G', 0},
-    {kind_key,                  "Key",           0x0C, 0xFF, P,            -1, nullptr, nullptr,         nullptr, I,   'K', 0},
-    {kind_door,                 "Door",          0x0A, 0xFE, 0,            -1, nullptr, nullptr,         nullptr, I,   'D', 0},
-    {kind_scroll,               "Scroll",        0xE8, 0x0F, P,             1, nullptr, nullptr,         nullptr, I,   'S', 0},
-    {kind_passage,              "Passage",       0xF0, 0xFE, V,             0, nullptr, nullptr,         nullptr, I,   'P', 0},
-    {kind_duplicator,           "Duplicator",    0xFA, 0x0F, H,             2, nullptr, nullptr,         nullptr, I,   'U', 0},
-    {kind_bomb,                 "Bomb",          0x0B, 0xFF, P | H,         6, nullptr, nullptr,         nullptr, I,   'B', 0},
-    {kind_energizer,            "Energizer",     0x7F, 0x05, 0,            -1, nullptr, nullptr,         nullptr, I,   'E', 0},
-    {kind_star,                 "Star",          0x53, 0x0F, H,             1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_clockwise,            "Clockwise",     0x2F, 0xFF, H,             3, nullptr, nullptr,         nullptr, I,   '1', 0},
-    {kind_counter,              "Counter",       0x5C, 0xFF, H,             2, nullptr, nullptr,         nullptr, I,   '2', 0},
-    {kind_bullet,               "Bullet",        0xF8, 0x0F, D,             1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_water,                "Water",         0xB0, 0xF9, O,            -1, nullptr, nullptr,         nullptr, T,   'W', 0},
-    {kind_forest,               "Forest",        0xB0, 0x20, 0,            -1, nullptr, nullptr,         nullptr, T,   'F', 0},
-    {kind_solid,                "Solid",         0xDB, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   'S', 0},
-    {kind_normal,               "Normal",        0xB2, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   'N', 0},
-    {kind_breakable,            "Breakable",     0xB1, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   'B', 0},
-    {kind_boulder,              "Boulder",       0xFE, 0xFF, P,            -1, nullptr, nullptr,         nullptr, T,   'O', 0},
-    {kind_slider_ns,            "Slider (NS)",   0x12, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   '1', 0},
-    {kind_slider_ew,            "Slider (EW)",   0x1D, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   '2', 0},
-    {kind_fake,                 "Fake",          0xB2, 0xFF, O | W,        -1, nullptr, nullptr,         nullptr, T,   'A', 0},
-    {kind_invisible,            "Invisible",     0x20, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, T,   'I', 0},
-    {kind_blink_wall,           "Blink wall",    0xCE, 0xFF, H,             1, nullptr, nullptr,         nullptr, T,   'L', 0},
-    {kind_transporter,          "Transporter",   0xC5, 0xFF, H,             2, nullptr, nullptr,         nullptr, T,   'T', 0},
-    {kind_line,                 "Line",          0xCE, 0xFF, H,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_ricochet,             "Ricochet",      0x2A, 0x0A, 0,            -1, nullptr, nullptr,         nullptr, T,   'R', 0},
-    {kind_blink_ray_horizontal, "",              0xCD, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_bear,                 "Bear",          0x99, 0x06, D | P,         3, nullptr, nullptr,         nullptr, C,   'B', 1},
-    {kind_ruffian,              "Ruffian",       0x05, 0x0D, D | P,         1, nullptr, nullptr,         nullptr, C,   'R', 2},
-    {kind_object,               "Object",        0x02, 0xFF, H,             3, nullptr, nullptr,         nullptr, C,   'O', 0},
-    {kind_slime,                "Slime",         0x2A, 0xFF, 0,             3, nullptr, nullptr,         nullptr, C,   'V', 0},
-    {kind_shark,                "Shark",         0x5E, 0x07, 0,             3, nullptr, nullptr,         nullptr, C,   'Y', 0},
-    {kind_spinning_gun,         "Spinning gun",  0x18, 0xFF, H,             2, nullptr, nullptr,         nullptr, C,   'G', 0},
-    {kind_pusher,               "Pusher",        0x10, 0xFF, H,             4, nullptr, nullptr,         nullptr, C,   'P', 0},
-    {kind_lion,                 "Lion",          0xEA, 0x0C, D | P,         2, nullptr, nullptr,         nullptr, C,   'L', 1},
-    {kind_tiger,                "Tiger",         0xE3, 0x0B, D | P,         2, nullptr, nullptr,         nullptr, C,   'T', 2},
-    {kind_blink_ray_vertical,   "",              0xBA, 0xFF, 0,            -1, nullptr, nullptr,         nullptr, 0,   0,   0},
-    {kind_head,                 "Head",          0xE9, 0xFF, D,             2, nullptr, nullptr,         nullptr, C,   'H', 1},
-    {kind_segment,              "Segment",       0x4F, 0xFF, D,             2, nullptr, nullptr,         nullptr, C,   'S', 3},
+//  kind                        name            glyph colour flags      cycle draw               tick                    touch              menu key  score
+    {kind_empty,                "Empty",        0x20, 0x70, P | W,     -1, nullptr,           nullptr,                nullptr,           0, 0,   0},
+    {kind_board_edge,           "",             0x20, 0xFF, 0,         -1, nullptr,           nullptr,                touch_board_edge,  0, 0,   0},
+    {kind_messenger,            "",             0x20, 0xFF, 0,         -1, nullptr,           tick_messenger,         nullptr,           0, 0,   0},
+    {kind_monitor,              "Monitor",      0x20, 0x07, 0,          1, nullptr,           tick_monitor,           nullptr,           0, 0,   0},
+    {kind_player,               "Player",       0x02, 0x1F, D | P | V,  1, nullptr,           tick_player,            nullptr,           I, 'Z', 0},
+    {kind_ammo,                 "Ammo",         0x84, 0x03, P,         -1, nullptr,           nullptr,                touch_ammo,        I, 'A', 0},
+    {kind_torch,                "Torch",        0x9D, 0x06, V,         -1, nullptr,           nullptr,                touch_torch,       I, 'T', 0},
+    {kind_gem,                  "Gem",          0x04, 0xFF, D | P,     -1, nullptr,           nullptr,                touch_gem,         I, 'G', 0},
+    {kind_key,                  "Key",          0x0C, 0xFF, P,         -1, nullptr,           nullptr,                touch_key,         I, 'K', 0},
+    {kind_door,                 "Door",         0x0A, 0xFE, 0,         -1, nullptr,           nullptr,                touch_door,        I, 'D', 0},
+    {kind_scroll,               "Scroll",       0xE8, 0x0F, P,          1, nullptr,           nullptr,                nullptr,           I, 'S', 0},
+    {kind_passage,              "Passage",      0xF0, 0xFE, V,          0, nullptr,           nullptr,                touch_passage,     I, 'P', 0},
+    {kind_duplicator,           "Duplicator",   0xFA, 0x0F, H,          2, draw_duplicator,   tick_duplicator,        nullptr,           I, 'U', 0},
+    {kind_bomb,                 "Bomb",         0x0B, 0xFF, P | H,      6, draw_bomb,         tick_bomb,              touch_bomb,        I, 'B', 0},
+    {kind_energizer,            "Energizer",    0x7F, 0x05, 0,         -1, nullptr,           nullptr,                touch_energizer,   I, 'E', 0},
+    {kind_star,                 "Star",         0x53, 0x0F, H,          1, draw_star,         tick_star,              touch_creature,    0, 0,   0},
+    {kind_clockwise,            "Clockwise",    0x2F, 0xFF, H,          3, draw_clockwise,    tick_clockwise,         nullptr,           I, '1', 0},
+    {kind_counter,              "Counter",      0x5C, 0xFF, H,          2, draw_counter,      tick_counter,           nullptr,           I, '2', 0},
+    {kind_bullet,               "Bullet",       0xF8, 0x0F, D,          1, nullptr,           tick_bullet,            touch_creature,    0, 0,   0},
+    {kind_water,                "Water",        0xB0, 0xF9, O,         -1, nullptr,           nullptr,                touch_water,       T, 'W', 0},
+    {kind_forest,               "Forest",       0xB0, 0x20, 0,         -1, nullptr,           nullptr,                touch_forest,      T, 'F', 0},
+    {kind_solid,                "Solid",        0xDB, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           T, 'S', 0},
+    {kind_normal,               "Normal",       0xB2, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           T, 'N', 0},
+    {kind_breakable,            "Breakable",    0xB1, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           T, 'B', 0},
+    {kind_boulder,              "Boulder",      0xFE, 0xFF, P,         -1, nullptr,           nullptr,                touch_pushable,    T, 'O', 0},
+    {kind_slider_ns,            "Slider (NS)",  0x12, 0xFF, 0,         -1, nullptr,           nullptr,                touch_pushable,    T, '1', 0},
+    {kind_slider_ew,            "Slider (EW)",  0x1D, 0xFF, 0,         -1, nullptr,           nullptr,                touch_pushable,    T, '2', 0},
+    {kind_fake,                 "Fake",         0xB2, 0xFF, O | W,     -1, nullptr,           nullptr,                touch_fake,        T, 'A', 0},
+    {kind_invisible,            "Invisible",    0x20, 0xFF, 0,         -1, nullptr,           nullptr,                touch_invisible,   T, 'I', 0},
+    {kind_blink_wall,           "Blink wall",   0xCE, 0xFF, H,          1, draw_blink_wall,   tick_blink_wall,        nullptr,           T, 'L', 0},
+    {kind_transporter,          "Transporter",  0xC5, 0xFF, H,          2, draw_transporter,  tick_transporter,       touch_transporter, T, 'T', 0},
+    {kind_line,                 "Line",         0xCE, 0xFF, H,         -1, draw_line,         nullptr,                nullptr,           0, 0,   0},
+    {kind_ricochet,             "Ricochet",     0x2A, 0x0A, 0,         -1, nullptr,           nullptr,                nullptr,           T, 'R', 0},
+    {kind_blink_ray_horizontal, "",             0xCD, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           0, 0,   0},
+    {kind_bear,                 "Bear",         0x99, 0x06, D | P,      3, nullptr,           tick_bear,              touch_creature,    C, 'B', 1},
+    {kind_ruffian,              "Ruffian",      0x05, 0x0D, D | P,      1, nullptr,           tick_ruffian,           touch_creature,    C, 'R', 2},
+    {kind_object,               "Object",       0x02, 0xFF, H,          3, nullptr,           nullptr,                nullptr,           C, 'O', 0},
+    {kind_slime,                "Slime",        0x2A, 0xFF, 0,          3, nullptr,           tick_slime,             touch_slime,       C, 'V', 0},
+    {kind_shark,                "Shark",        0x5E, 0x07, 0,          3, nullptr,           tick_shark,             nullptr,           C, 'Y', 0},
+    {kind_spinning_gun,         "Spinning gun", 0x18, 0xFF, H,          2, draw_spinning_gun, tick_spinning_gun,      nullptr,           C, 'G', 0},
+    {kind_pusher,               "Pusher",       0x10, 0xFF, H,          4, draw_pusher,       tick_pusher,            nullptr,           C, 'P', 0},
+    {kind_lion,                 "Lion",         0xEA, 0x0C, D | P,      2, nullptr,           tick_lion,              touch_creature,    C, 'L', 1},
+    {kind_tiger,                "Tiger",        0xE3, 0x0B, D | P,      2, nullptr,           tick_tiger,             touch_creature,    C, 'T', 2},
+    {kind_blink_ray_vertical,   "",             0xBA, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           0, 0,   0},
+    {kind_head,                 "Head",         0xE9, 0xFF, D,          2, nullptr,           tick_centipede_head,    touch_creature,    C, 'H', 1},
+    {kind_segment,              "Segment",      0x4F, 0xFF, D,          2, nullptr,           tick_centipede_segment, touch_creature,    C, 'S', 3},
     // Kind 46 and the text kinds 47..53 keep the default entry.
 };
 

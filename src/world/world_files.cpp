@@ -350,6 +350,9 @@ void program_to_lines(int16_t actor_index, TextWindow& window) {
             line += static_cast<char>(text[i]);
         }
     }
+    // A last line without its carriage return is kept too: it is turned back
+    // into the program with one, so editing never loses it.
+    if (!line.empty()) append_window_line(window, line);
 }
 
 }  // namespace yeb

@@ -49,7 +49,7 @@ bool choose_world(std::string_view ext);
 bool check_io_error();
 
 // Fills the window with the actor's program text, one line per line ended by
-// a carriage return; text after the last carriage return is left out.
+// a carriage return, and a last line without one.
 void program_to_lines(int16_t actor_index, TextWindow& window);
 
 // Draws spinner frame (0..7) over the last five dots of "Loading....." and

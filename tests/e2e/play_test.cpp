@@ -26,7 +26,6 @@ constexpr int16_t no_shooting_board = 2;
 constexpr int16_t dark_board = 3;
 
 const std::string player_glyph = "\u263B";
-const std::string bullet_glyph = "\u00B0";
 const std::string gem_glyph = "\u2666";
 const std::string wall_glyph = "\u2593";
 
@@ -159,20 +158,20 @@ TEST_F(PlayTest, TitleScreenThenPausedPlayThenWalkingAndShooting) {
              "key right\n"  // into the wall: stays
              "wait 50\n"
              "dump walked.txt\n"
-             "key shift+up\n"  // a bullet at (12, 11)
+             "key shift+up\n"  // a bullet from (12, 11) flies north
              "wait 50\n"
              "key left\n"  // (11, 12), aiming west
              "wait 50\n"
-             "key space\n"  // a bullet at (10, 12)
+             "key space\n"  // a bullet from (10, 12) flies west
              "wait 50\n"
-             "key space\n"  // point-blank into that bullet: it goes
+             "key space\n"  // and another
              "wait 50\n"
              "dump shot.txt\n"
              "key up\n"  // (11, 11)
              "wait 50\n"
              "key left\n"  // (10, 11)
              "wait 50\n"
-             "key up\n"  // the gem has no touch yet: it blocks
+             "key up\n"  // the gem is taken: (10, 10)
              "wait 50\n",
              {"title.txt", "pause1.txt", "pause2.txt", "moved.txt", "walked.txt", "shot.txt"});
     ASSERT_EQ(run.collected.size(), 6u);
@@ -217,23 +216,24 @@ TEST_F(PlayTest, TitleScreenThenPausedPlayThenWalkingAndShooting) {
     EXPECT_EQ(walked.glyph_at_cell(13, 12), wall_glyph);
     EXPECT_EQ(walked.text(72, 8, 3), "5  ");
 
-    // Three shots: the last destroyed the bullet it was fired into.
+    // Three shots, flown on from where they were fired.
     const Picture shot(run.collected.at("shot.txt"));
     EXPECT_EQ(shot.glyph_at_cell(11, 12), player_glyph);
-    EXPECT_EQ(shot.glyph_at_cell(12, 11), bullet_glyph);
+    EXPECT_EQ(shot.glyph_at_cell(12, 11), " ");
     EXPECT_EQ(shot.colour_at_cell(12, 11), 0x0F);
     EXPECT_EQ(shot.glyph_at_cell(10, 12), " ");
     EXPECT_EQ(shot.text(72, 8, 3), "2  ");
 
     const Picture end(run.dump);
-    EXPECT_EQ(end.glyph_at_cell(10, 11), player_glyph);
-    EXPECT_EQ(end.glyph_at_cell(10, 10), gem_glyph);
-    EXPECT_EQ(end.glyph_at_cell(12, 11), bullet_glyph);  // shots have no flight of their own yet
-    EXPECT_EQ(end.text(72, 7, 4), "100 ");
+    EXPECT_EQ(end.glyph_at_cell(10, 10), player_glyph);  // the gem was taken
+    EXPECT_EQ(end.glyph_at_cell(10, 11), " ");
+    EXPECT_EQ(end.glyph_at_cell(12, 11), " ");  // the shot flew on
+    EXPECT_EQ(end.text(72, 7, 4), "101 ");
 
-    // The move out of the pause is silent; each of the six later steps
-    // clicks, the ones into the wall and the gem too.
-    EXPECT_EQ(step_clicks(run.sound_log), 6) << run.sound_log;
+    // The move out of the pause is silent; each of the five steps after it
+    // up to the gem clicks, the one into the wall too. The step onto the gem
+    // is silent: the click gives way to the gem's notes.
+    EXPECT_EQ(step_clicks(run.sound_log), 5) << run.sound_log;
 }
 
 TEST_F(PlayTest, ABoardWithoutShootingSaysSoOnce) {
@@ -328,14 +328,16 @@ TEST_F(PlayTest, SavingAGameWritesItsFileAndQEndsTheGameAfterAsking) {
     EXPECT_EQ(board.tiles[10][10], (Tile{kind_gem, 0x0B}));
     EXPECT_EQ(board.settings.entry_x, 10);
     EXPECT_EQ(board.settings.entry_y, 12);
+    // The bullet was saved in flight north of where it was fired.
     const int16_t bullet = [] {
         for (int16_t i = 1; i <= board.actor_count; ++i) {
-            if (board.actors[i].x == 12 && board.actors[i].y == 11) return i;
+            if (board.tiles[board.actors[i].x][board.actors[i].y].kind == kind_bullet) return i;
         }
         return int16_t{-1};
     }();
     ASSERT_GT(bullet, 0);
-    EXPECT_EQ(board.tiles[12][11].kind, kind_bullet);
+    EXPECT_EQ(board.actors[bullet].x, 12);
+    EXPECT_LT(board.actors[bullet].y, 11);
     EXPECT_EQ(board.actors[bullet].param1, 0);
     EXPECT_EQ(board.actors[bullet].step_x, 0);
     EXPECT_EQ(board.actors[bullet].step_y, -1);

@@ -88,10 +88,10 @@ TEST_P(MenuPlacementTest, PlacesThePlainTileAndCopiesIt) {
 
     EXPECT_EQ(board.tiles[10][10], (Tile{c.kind, c.colour}));
     EXPECT_EQ(board.actor_count, 0);
-    EXPECT_EQ(editor_state.copy_tile, (Tile{c.kind, c.colour}));
-    EXPECT_FALSE(editor_state.copy_has_actor);
-    EXPECT_EQ(editor_state.copy_source_x, 10);
-    EXPECT_EQ(editor_state.copy_source_y, 10);
+    EXPECT_EQ(editor_state.copy_slot.copy_tile, (Tile{c.kind, c.colour}));
+    EXPECT_FALSE(editor_state.copy_slot.copy_has_actor);
+    EXPECT_EQ(editor_state.copy_slot.copy_source_x, 10);
+    EXPECT_EQ(editor_state.copy_slot.copy_source_y, 10);
     EXPECT_TRUE(editor_state.world_modified);
     EXPECT_EQ(colour_at(9, 9), c.colour);
     // The sidebar is the editor's again.
@@ -207,11 +207,11 @@ TEST_F(EditorTest, PreparingTheCellErasesAnythingButThePlayer) {
 TEST_F(EditorTest, PlottingACopiedActorCopiesItsRecordAndKeepsWaterUnder) {
     start_editing();
     editor_state.pattern_index = editor_patterns.count + 1;
-    editor_state.copy_has_actor = true;
-    editor_state.copy_tile = Tile{kind_lion, 0x0C};
-    editor_state.copy_actor = blank_actor;
-    editor_state.copy_actor.cycle = 2;
-    editor_state.copy_actor.param1 = 7;
+    editor_state.copy_slot.copy_has_actor = true;
+    editor_state.copy_slot.copy_tile = Tile{kind_lion, 0x0C};
+    editor_state.copy_slot.copy_actor = blank_actor;
+    editor_state.copy_slot.copy_actor.cycle = 2;
+    editor_state.copy_slot.copy_actor.param1 = 7;
     board.tiles[10][10] = Tile{kind_water, 0xF9};
 
     plot_at(10, 10);
@@ -241,14 +241,14 @@ TEST_F(EditorTest, PatternsPlotInTheDrawColourAndTheCopySlotPlotsItsTile) {
         EXPECT_EQ(board.tiles[10][2 + i], (Tile{expected[i - 1], 0x0B})) << "pattern " << i;
     }
     editor_state.pattern_index = 6;
-    editor_state.copy_tile = Tile{kind_forest, 0x20};
+    editor_state.copy_slot.copy_tile = Tile{kind_forest, 0x20};
     plot_at(12, 12);
     EXPECT_EQ(board.tiles[12][12], (Tile{kind_forest, 0x20}));
 }
 
 TEST_F(EditorTest, TheSidebarShowsCommandsSwatchesPatternsAndTheCopySlot) {
     start_editing();
-    editor_state.copy_tile = Tile{kind_gem, 0x0C};
+    editor_state.copy_slot.copy_tile = Tile{kind_gem, 0x0C};
     draw_editor_sidebar();
     draw_mode_indicator();
     EXPECT_EQ(text_at(62, 1, 15), "  YEB Editor   ");
@@ -348,10 +348,10 @@ TEST_F(FloodFillTest, APlotThatChangesNothingDoesNotSpread) {
 
 TEST_F(FloodFillTest, ACopiedActorFillsUntilTheListIsFull) {
     editor_state.pattern_index = editor_patterns.count + 1;
-    editor_state.copy_has_actor = true;
-    editor_state.copy_tile = Tile{kind_lion, 0x0C};
-    editor_state.copy_actor = blank_actor;
-    editor_state.copy_actor.cycle = 2;
+    editor_state.copy_slot.copy_has_actor = true;
+    editor_state.copy_slot.copy_tile = Tile{kind_lion, 0x0C};
+    editor_state.copy_slot.copy_actor = blank_actor;
+    editor_state.copy_slot.copy_actor.cycle = 2;
     flood_fill(40, 15, board.tiles[40][15]);
     EXPECT_EQ(board.actor_count, 150);
     EXPECT_EQ(count_kind(kind_lion, 1, 1, 60, 25), 150);

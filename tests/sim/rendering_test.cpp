@@ -120,6 +120,7 @@ void draw_as_x(int16_t, int16_t, uint8_t& glyph) { glyph = 'X'; }
 
 TEST_F(RenderingTest, DrawHandlersChooseTheGlyphAndTheTileKeepsItsColour) {
     board.tiles[2][2] = Tile{kind_duplicator, 0x0B};
+    element_table[kind_duplicator].draw_handler = draw_placeholder;
     draw_tile(2, 2);
     EXPECT_EQ(cell(2, 2), (ScreenCell{'?', 0x0B}));  // the default draw handler
     element_table[kind_duplicator].draw_handler = draw_as_x;

@@ -623,7 +623,7 @@ namespace {
 
 class ProgramToLinesTest : public testing::EngineTest {};
 
-TEST_F(ProgramToLinesTest, OneLinePerCarriageReturnAndNoUnendedTail) {
+TEST_F(ProgramToLinesTest, OneLinePerCarriageReturnAndTheUnendedTailKept) {
     const std::string_view program = "@Guide\r#end\r\r:touch\rtail without end";
     board.actors[1] = blank_actor;
     board.actors[1].program = std::make_shared<ProgramText>(program.begin(), program.end());
@@ -633,11 +633,12 @@ TEST_F(ProgramToLinesTest, OneLinePerCarriageReturnAndNoUnendedTail) {
     init_text_window(window);
     append_window_line(window, "old");
     program_to_lines(1, window);
-    ASSERT_EQ(window.line_count, 4);
+    ASSERT_EQ(window.line_count, 5);
     EXPECT_EQ(window.line(1).view(), "@Guide");
     EXPECT_EQ(window.line(2).view(), "#end");
     EXPECT_EQ(window.line(3).view(), "");
     EXPECT_EQ(window.line(4).view(), ":touch");
+    EXPECT_EQ(window.line(5).view(), "tail without end");
 
     board.actors[1].program.reset();
     board.actors[1].program_len = 0;

@@ -66,6 +66,21 @@ void object(int x, int y, uint8_t glyph, uint8_t colour, std::string_view progra
               element_table[kind_object].cycle, actor);
 }
 
+// A head on (x, y) heading west, its segments in a row behind it to the
+// east, linked into one chain.
+void centipede(int x, int y, int segments, uint8_t colour, uint8_t intelligence,
+               uint8_t deviance) {
+    Actor& head = creature(x, y, kind_head, colour, intelligence, deviance);
+    head.step_x = -1;
+    int16_t leader = board.actor_count;
+    for (int n = 1; n <= segments; ++n) {
+        Actor& segment = creature(x + n, y, kind_segment, colour, intelligence, deviance);
+        segment.leader = leader;
+        board.actors[leader].follower = board.actor_count;
+        leader = board.actor_count;
+    }
+}
+
 void passage(int x, int y, uint8_t colour, uint8_t destination) {
     Actor& actor = creature(x, y, kind_passage, colour);
     actor.param3 = destination;
@@ -178,8 +193,10 @@ void garden_board() {
     fill(46, 11, 50, 13, kind_gem, 0x0B);
     text(43, 9, kind_text_green, " reward ");
     creature(20, 6, kind_slime, 0x0A, 0, 6);
-    for (int i = 0; i < 4; ++i) creature(10 + 6 * i, 19, kind_segment, 0x0D);
-    creature(34, 19, kind_head, 0x0D, 3, 2);
+    centipede(34, 19, 4, 0x0D, 3, 2);
+    // A loose segment that the centipede may pick up, or that leads off on
+    // its own.
+    creature(29, 20, kind_segment, 0x0D);
     place_player(2, 12);
 }
 
