@@ -79,7 +79,8 @@ uint8_t copy_slot_glyph() {
     const EditorState& e = editor_state;
     const ElementInfo& info = element_table[e.copy_slot.copy_tile.kind];
     uint8_t glyph = info.glyph;
-    if (info.has_draw_handler && in_playfield(e.copy_slot.copy_source_x, e.copy_slot.copy_source_y)) {
+    if (info.has_draw_handler &&
+        in_playfield(e.copy_slot.copy_source_x, e.copy_slot.copy_source_y)) {
         info.draw_handler(e.copy_slot.copy_source_x, e.copy_slot.copy_source_y, glyph);
     }
     return glyph;
@@ -287,8 +288,8 @@ void plot_or_erase_step() {
     EditorState& e = editor_state;
     const Tile tile = board.tiles[e.cursor_x][e.cursor_y];
     const bool step_pending = input_delta_x != 0 || input_delta_y != 0;
-    const bool plot_over =
-        element_table[tile.kind].placeable_on_top && copy_slot_selected() && e.copy_slot.copy_has_actor;
+    const bool plot_over = element_table[tile.kind].placeable_on_top && copy_slot_selected() &&
+                           e.copy_slot.copy_has_actor;
     if (tile.kind == kind_empty || plot_over || step_pending) {
         plot_at(e.cursor_x, e.cursor_y);
     } else if (prepare_cell(e.cursor_x, e.cursor_y)) {
@@ -478,7 +479,8 @@ void plot_at(int16_t x, int16_t y) {
         }
     } else if (e.copy_slot.copy_has_actor) {
         if (board.actor_count < max_editor_actors && prepare_cell(x, y)) {
-            add_actor(x, y, e.copy_slot.copy_tile.kind, e.copy_slot.copy_tile.colour, e.copy_slot.copy_actor.cycle, e.copy_slot.copy_actor);
+            add_actor(x, y, e.copy_slot.copy_tile.kind, e.copy_slot.copy_tile.colour,
+                      e.copy_slot.copy_actor.cycle, e.copy_slot.copy_actor);
         }
     } else if (prepare_cell(x, y)) {
         board.tiles[x][y] = e.copy_slot.copy_tile;

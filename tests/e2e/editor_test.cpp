@@ -70,6 +70,11 @@ TEST_F(EditorEndToEndTest, ElementsPlacedInTheEditorAreInTheWorldItSaves) {
             "key n\n"  // a white wall
             "key down\n"
             "key space\n"  // the pattern: a white solid wall at (33, 13)
+            "key right\n"
+            "key f2\n"
+            "key l\n"  // a lion at (34, 13); its dialog asks one question
+            "wait 50\n"
+            "key enter\n"
             "wait 50\n"
             "key s\n"
             "wait 20\n"
@@ -96,6 +101,11 @@ TEST_F(EditorEndToEndTest, ElementsPlacedInTheEditorAreInTheWorldItSaves) {
     EXPECT_EQ(board.tiles[32][12], (Tile{kind_door, 0x7F}));
     EXPECT_EQ(board.tiles[33][12], (Tile{kind_normal, 0x0F}));
     EXPECT_EQ(board.tiles[33][13], (Tile{kind_solid, 0x0F}));
+    EXPECT_EQ(board.tiles[34][13], (Tile{kind_lion, 0x0C}));
+    ASSERT_EQ(board.actor_count, 1);
+    EXPECT_EQ(board.actors[1].x, 34);
+    EXPECT_EQ(board.actors[1].y, 13);
+    EXPECT_EQ(board.actors[1].param1, 4);  // the editor's default intelligence
     EXPECT_EQ(board.tiles[30][12].kind, kind_player);
 }
 

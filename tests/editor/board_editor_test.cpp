@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -180,6 +181,245 @@ TEST_F(EditorTest, NoActorIsPlacedWhenTheListIsFull) {
     element_menu(category_creature);
     EXPECT_EQ(board.actor_count, 150);
     EXPECT_EQ(board.tiles[10][10], (Tile{kind_gem, 0x0B}));
+}
+
+struct ActorPlacementCase {
+    const char* name;
+    int16_t menu;
+    uint8_t key;
+    ElementKind kind;
+    int16_t draw_colour;
+    EditorDefaults defaults;
+    std::vector<Key> answers;  // accepting each prompt of the dialog
+    uint8_t colour;
+    uint8_t param1;
+    uint8_t param2;
+    uint8_t param3;
+    int16_t step_x;
+    int16_t step_y;
+};
+
+void PrintTo(const ActorPlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ActorPlacementTest : public EditorTest,
+                           public ::testing::WithParamInterface<ActorPlacementCase> {};
+
+TEST_P(ActorPlacementTest, StartsFromTheKindsDefaultsAndOpensItsDialog) {
+    const ActorPlacementCase& c = GetParam();
+    start_editing();
+    editor_state.cursor_x = 10;
+    editor_state.cursor_y = 10;
+    editor_state.draw_colour = c.draw_colour;
+    editor_defaults[c.kind] = c.defaults;
+    bool dialog_shown = false;
+    press({{c.key}});
+    then([&] { dialog_shown = text_at(64, 7, 20).find(element_table[c.kind].name.view()) == 0; });
+    press(c.answers);
+    element_menu(c.menu);
+
+    EXPECT_TRUE(dialog_shown);
+    ASSERT_EQ(board.actor_count, 1);
+    const Actor& actor = board.actors[1];
+    EXPECT_EQ(board.tiles[10][10], (Tile{c.kind, c.colour}));
+    EXPECT_EQ(actor.cycle, element_table[c.kind].cycle);
+    EXPECT_EQ(actor.param1, c.param1);
+    EXPECT_EQ(actor.param2, c.param2);
+    EXPECT_EQ(actor.param3, c.param3);
+    EXPECT_EQ(actor.step_x, c.step_x);
+    EXPECT_EQ(actor.step_y, c.step_y);
+    // The dialog loaded the new actor into the copy slot.
+    EXPECT_TRUE(editor_state.copy_slot.copy_has_actor);
+    EXPECT_EQ(editor_state.copy_slot.copy_tile, (Tile{c.kind, c.colour}));
+    EXPECT_EQ(editor_state.copy_slot.copy_actor.param1, c.param1);
+    EXPECT_TRUE(editor_state.world_modified);
+}
+
+const Key accept{key_enter};
+
+INSTANTIATE_TEST_SUITE_P(Menus, ActorPlacementTest,
+                         ::testing::Values(
+                             // Only the fields the kind has a prompt for come from the defaults.
+                             ActorPlacementCase{"lion",
+                                                category_creature,
+                                                'L',
+                                                kind_lion,
+                                                12,
+                                                {6, 5, 3, 1, 0},
+                                                {accept},
+                                                0x0C,
+                                                6,
+                                                0,
+                                                0,
+                                                0,
+                                                0},
+                             ActorPlacementCase{"tiger_with_stars",
+                                                category_creature,
+                                                't',
+                                                kind_tiger,
+                                                12,
+                                                {2, 0x83, 3, 1, 0},
+                                                {accept, accept, accept},
+                                                0x0B,
+                                                2,
+                                                0x83,
+                                                0,
+                                                0,
+                                                0},
+                             ActorPlacementCase{"bear",
+                                                category_creature,
+                                                'B',
+                                                kind_bear,
+                                                12,
+                                                {8, 4, 0, 0, -1},
+                                                {accept},
+                                                0x06,
+                                                8,
+                                                0,
+                                                0,
+                                                0,
+                                                0},
+                             ActorPlacementCase{"pusher_in_the_draw_colour",
+                                                category_creature,
+                                                'P',
+                                                kind_pusher,
+                                                11,
+                                                {4, 4, 0, 1, 0},
+                                                {accept},
+                                                0x0B,
+                                                0,
+                                                0,
+                                                0,
+                                                1,
+                                                0},
+                             ActorPlacementCase{"duplicator",
+                                                category_item,
+                                                'U',
+                                                kind_duplicator,
+                                                12,
+                                                {3, 5, 0, 0, 1},
+                                                {accept, accept},
+                                                0x0F,
+                                                0,
+                                                5,
+                                                0,
+                                                0,
+                                                1},
+                             ActorPlacementCase{"passage_to_board_one",
+                                                category_item,
+                                                'P',
+                                                kind_passage,
+                                                9,
+                                                {4, 4, 1, 0, -1},
+                                                {accept},
+                                                0x1F,
+                                                0,
+                                                0,
+                                                1,
+                                                0,
+                                                0},
+                             ActorPlacementCase{"white_passage",
+                                                category_item,
+                                                'P',
+                                                kind_passage,
+                                                15,
+                                                {4, 4, 1, 0, -1},
+                                                {accept},
+                                                0x7F,
+                                                0,
+                                                0,
+                                                1,
+                                                0,
+                                                0}),
+                         [](const ::testing::TestParamInfo<ActorPlacementCase>& info) {
+                             return info.param.name;
+                         });
+
+struct CancelCase {
+    const char* name;
+    int16_t menu;
+    uint8_t key;
+    std::vector<Key> answers;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CancelledPlacementTest : public EditorTest,
+                               public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledPlacementTest, RemovesTheNewActorAndLeavesTheCellErased) {
+    const CancelCase& c = GetParam();
+    start_editing();
+    editor_state.cursor_x = 10;
+    editor_state.cursor_y = 10;
+    board.tiles[10][10] = Tile{kind_gem, 0x0B};
+    uint8_t object_character = 0;
+    press({{c.key}});
+    then([&] { object_character = board.actors[board.actor_count].param1; });
+    press(c.answers);
+    element_menu(c.menu);
+    EXPECT_EQ(board.actor_count, 0);
+    EXPECT_EQ(board.tiles[10][10], (Tile{kind_empty, 0x0B}));
+    EXPECT_FALSE(editor_state.copy_slot.copy_has_actor);
+    if (c.key == 'O') {
+        EXPECT_EQ(object_character, 1);  // the smiling face by default
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, CancelledPlacementTest,
+    ::testing::Values(CancelCase{"object_escaped", category_creature, 'O', {{key_escape}}},
+                      CancelCase{"lion_escaped", category_creature, 'L', {{key_escape}}},
+                      // "None" chosen as the passage's destination.
+                      CancelCase{"passage_to_none", category_item, 'P', {{key_up}, {key_enter}}}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+TEST_F(EditorTest, EnterOnAnActorEditsItAndCopiesItForDrawing) {
+    add_actor(10, 10, kind_lion, 0x0C, 2, blank_actor);
+    board.actors[1].param1 = 2;
+    board.tiles[12][10] = Tile{kind_water, 0xF9};
+    move_cursor_to(10, 10);
+    std::string prompt;
+    press({{key_enter}});
+    then([&] { prompt = text_at(63, 9, 13); });
+    press({{'8'}, {key_enter}});                 // intelligence 7
+    press({{'p'}, {'p'}, {'p'}, {'p'}, {'p'}});  // the copy slot
+    press({{key_right}, {' '}, {key_right}, {' '}});
+    press({{'q'}, {'n'}});
+    run_editor();
+
+    EXPECT_EQ(prompt, "Intelligence?");
+    ASSERT_EQ(board.actor_count, 3);
+    for (int16_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(board.tiles[board.actors[i].x][board.actors[i].y].kind, kind_lion);
+        EXPECT_EQ(board.actors[i].param1, 7) << i;
+    }
+    EXPECT_EQ(board.tiles[11][10], (Tile{kind_lion, 0x0C}));
+    // Over water the copy is plotted, not erased, and keeps the water under it.
+    EXPECT_EQ(board.tiles[12][10], (Tile{kind_lion, 0x7C}));
+    EXPECT_EQ(board.actors[actor_index_at(12, 10)].under, (Tile{kind_water, 0xF9}));
+}
+
+TEST_F(EditorTest, TExportsTheBoardAndBangEditsAHelpFile) {
+    board.tiles[10][10] = Tile{kind_gem, 0x0B};
+    std::string sidebar_after;
+    press({{'t'}, {key_enter}});  // Export
+    press_text("room");
+    press({{key_enter}});
+    press({{'!'}});
+    press_text("notes");
+    press({{key_enter}});
+    press_text("Hello");
+    press({{key_escape}});
+    then([&] { sidebar_after = text_at(62, 1, 15); });
+    press({{'q'}});
+    run_editor();
+    EXPECT_TRUE(std::filesystem::exists("ROOM.BRD"));
+    EXPECT_EQ(read_file("NOTES.HLP").substr(0, 5), "Hello");
+    EXPECT_EQ(sidebar_after, "  YEB Editor   ");
 }
 
 // --- Cells, patterns and the copy slot ------------------------------------------------------
