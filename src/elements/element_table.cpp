@@ -3,6 +3,7 @@
 #include "elements/creatures.h"
 #include "elements/items.h"
 #include "elements/mechanisms.h"
+#include "elements/objects.h"
 #include "elements/player.h"
 #include "elements/projectiles.h"
 #include "sim/actors.h"
@@ -58,7 +59,7 @@ const KindRow kind_rows[] = {
     {kind_gem,                  "Gem",          0x04, 0xFF, D | P,     -1, nullptr,           nullptr,                touch_gem,         I, 'G', 0},
     {kind_key,                  "Key",          0x0C, 0xFF, P,         -1, nullptr,           nullptr,                touch_key,         I, 'K', 0},
     {kind_door,                 "Door",         0x0A, 0xFE, 0,         -1, nullptr,           nullptr,                touch_door,        I, 'D', 0},
-    {kind_scroll,               "Scroll",       0xE8, 0x0F, P,          1, nullptr,           nullptr,                nullptr,           I, 'S', 0},
+    {kind_scroll,               "Scroll",       0xE8, 0x0F, P,          1, nullptr,           tick_scroll,            touch_scroll,      I, 'S', 0},
     {kind_passage,              "Passage",      0xF0, 0xFE, V,          0, nullptr,           nullptr,                touch_passage,     I, 'P', 0},
     {kind_duplicator,           "Duplicator",   0xFA, 0x0F, H,          2, draw_duplicator,   tick_duplicator,        nullptr,           I, 'U', 0},
     {kind_bomb,                 "Bomb",         0x0B, 0xFF, P | H,      6, draw_bomb,         tick_bomb,              touch_bomb,        I, 'B', 0},
@@ -84,7 +85,7 @@ const KindRow kind_rows[] = {
     {kind_blink_ray_horizontal, "",             0xCD, 0xFF, 0,         -1, nullptr,           nullptr,                nullptr,           0, 0,   0},
     {kind_bear,                 "Bear",         0x99, 0x06, D | P,      3, nullptr,           tick_bear,              touch_creature,    C, 'B', 1},
     {kind_ruffian,              "Ruffian",      0x05, 0x0D, D | P,      1, nullptr,           tick_ruffian,           touch_creature,    C, 'R', 2},
-    {kind_object,               "Object",       0x02, 0xFF, H,          3, nullptr,           nullptr,                nullptr,           C, 'O', 0},
+    {kind_object,               "Object",       0x02, 0xFF, H,          3, draw_object,       tick_object,            touch_object,      C, 'O', 0},
     {kind_slime,                "Slime",        0x2A, 0xFF, 0,          3, nullptr,           tick_slime,             touch_slime,       C, 'V', 0},
     {kind_shark,                "Shark",        0x5E, 0x07, 0,          3, nullptr,           tick_shark,             nullptr,           C, 'Y', 0},
     {kind_spinning_gun,         "Spinning gun", 0x18, 0xFF, H,          2, draw_spinning_gun, tick_spinning_gun,      nullptr,           C, 'G', 0},

@@ -4,6 +4,7 @@
 
 #include "elements/element_table.h"
 #include "platform/sound.h"
+#include "script/messages.h"
 #include "shell/sidebar.h"
 #include "sim/damage.h"
 #include "sim/rendering.h"
@@ -123,8 +124,8 @@ void touch_energizer(int16_t x, int16_t y, int16_t, int16_t&, int16_t&) {
     world_state.energizer_ticks = 75;
     update_sidebar();
     flash_hint(message_shown.energizer, 200, "Energizer - You are invincible");
-    // Objects learn of it through the message "ALL:ENERGIZE" from the player
-    // once the object language's messages are in place.
+    // Every object with an ENERGIZE label jumps to it.
+    send_message(0, "ALL:ENERGIZE");
 }
 
 void touch_water(int16_t, int16_t, int16_t, int16_t&, int16_t&) {

@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace yeb {
+#include "script/colour_names.h"
 
-// The names of the colours 1..7 (standing for the bright colours 9..15, and
-// for the key and door colour indices). Entry 0 names no colour.
-inline constexpr std::array<std::string_view, 8> colour_names{"",    "Blue",   "Green",  "Cyan",
-                                                              "Red", "Purple", "Yellow", "White"};
+namespace yeb {
 
 // The colour index of a key (its foreground, mod 8) and of a door (its
 // background, mod 8). Index 0 has no key: such a key cannot be taken and such

@@ -6,6 +6,7 @@
 #include "elements/mechanisms.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "script/messages.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
 #include "sim/damage.h"
@@ -39,9 +40,12 @@ void area_effect(int16_t x, int16_t y, int16_t mode) {
             if (mode > area_redraw && torch_lights(x, y, cx, cy)) {
                 Tile& tile = board.tiles[cx][cy];
                 if (mode == area_explode) {
-                    // Objects and scrolls standing here are to receive
-                    // "BOMBED" first; that message is not sent yet.
+                    // Objects and scrolls standing here hear "BOMBED" first.
                     const ElementInfo& info = element_table[tile.kind];
+                    if (!info.text_prompt.empty()) {
+                        const int16_t hit = actor_index_at(cx, cy);
+                        if (hit > 0) send_message(static_cast<int16_t>(-hit), "BOMBED");
+                    }
                     if (info.destructible || tile.kind == kind_star) damage_at(cx, cy);
                     if (tile.kind == kind_empty || tile.kind == kind_breakable) {
                         tile.kind = kind_breakable;
@@ -112,8 +116,10 @@ void tick_bullet(int16_t actor_index) {
         }
         remove_actor(actor_index);
         current_actor -= 1;
-        // An object or scroll hit here is to receive "SHOT"; that message is
-        // not sent yet.
+        if (target == kind_object || target == kind_scroll) {
+            const int16_t hit = actor_index_at(cx, cy);
+            if (hit > 0) send_message(static_cast<int16_t>(-hit), "SHOT");
+        }
         return;
     }
 }

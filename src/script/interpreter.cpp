@@ -1,0 +1,327 @@
+#include "script/interpreter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "elements/element_table.h"
+#include "elements/mechanisms.h"
+#include "platform/sound.h"
+#include "script/messages.h"
+#include "script/program_reader.h"
+#include "script/program_run.h"
+#include "sim/actors.h"
+#include "sim/damage.h"
+#include "sim/rendering.h"
+
+namespace yeb {
+
+namespace {
+
+constexpr std::string_view error_sound = "\x50\x0A";
+constexpr int16_t message_duration = 200;
+
+bool valid_actor(int16_t actor) {
+    return actor >= 0 && actor <= board.actor_count;
+}
+
+}  // namespace
+
+void program_error(int16_t actor, std::string_view message) {
+    // The program stops first: flashing the message can renumber the actor
+    // list, and the stop must reach this actor, wherever it ends up.
+    if (actor >= 0 && actor < static_cast<int16_t>(board.actors.size())) {
+        board.actors[static_cast<size_t>(actor)].program_pos = -1;
+    }
+    std::string text = "ERR: ";
+    text += message;
+    flash_message(message_duration, text);
+    queue_sound(5, error_sound);
+}
+
+void place_tile(int16_t x, int16_t y, Tile tile) {
+    if (!in_board_grid(x, y)) return;
+    Tile& cell = board.tiles[x][y];
+    if (cell.kind == kind_player) return;
+    const ElementInfo& info = kind_info(tile.kind);
+    uint8_t colour = tile.colour;
+    if (info.colour < 0xF0) {
+        colour = info.colour;
+    } else {
+        if (colour == 0) colour = cell.colour;
+        if (colour == 0) colour = 0x0F;
+        // The named colour becomes the background, with a white foreground.
+        // A colour below 8 wraps round, as it always has.
+        if (info.colour == colour_free_background) {
+            colour = static_cast<uint8_t>((colour - 8) * 16 + 15);
+        }
+    }
+    if (cell.kind == tile.kind) {
+        cell.colour = colour;
+    } else {
+        damage_at(x, y);
+        if (info.cycle >= 0) {
+            // A full actor list leaves the cell empty.
+            add_actor(x, y, tile.kind, colour, info.cycle, blank_actor);
+        } else {
+            cell.kind = tile.kind;
+            cell.colour = colour;
+        }
+    }
+    draw_tile(x, y);
+}
+
+bool test_condition(int16_t actor, int16_t& position) {
+    // NOT may repeat any number of times; each one turns the result round.
+    bool negate = false;
+    while (current_word == "NOT") {
+        negate = !negate;
+        read_word(actor, position);
+    }
+    const Actor& self = board.actors[static_cast<size_t>(actor)];
+    const Actor& player = board.actors[0];
+    bool result = false;
+    if (current_word == "ALLIGNED") {
+        result = self.x == player.x || self.y == player.y;
+    } else if (current_word == "CONTACT") {
+        const int dx = self.x - player.x;
+        const int dy = self.y - player.y;
+        result = dx * dx + dy * dy == 1;
+    } else if (current_word == "BLOCKED") {
+        int16_t dx = 0;
+        int16_t dy = 0;
+        read_direction(actor, position, dx, dy);
+        result = !cell_walkable(self.x + dx, self.y + dy);
+    } else if (current_word == "ENERGIZED") {
+        result = world_state.energizer_ticks > 0;
+    } else if (current_word == "ANY") {
+        Tile tile{};
+        if (read_kind(actor, position, tile)) {
+            int16_t x = 0;
+            int16_t y = 1;
+            result = find_tile(x, y, tile);
+        } else {
+            program_error(actor, "Bad object kind");
+        }
+    } else {
+        result = find_flag(current_word) >= 0;
+    }
+    return result != negate;
+}
+
+ProgramRun::ProgramRun(int16_t actor, int16_t& position, std::string_view default_title)
+    : actor_(actor),
+      position_(&position),
+      position_is_own_(valid_actor(actor) &&
+                       &position == &board.actors[static_cast<size_t>(actor)].program_pos),
+      title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
+    init_text_window(window_);
+    if (valid_actor(actor)) {
+        remember_self();
+    } else {
+        gone_ = true;
+    }
+}
+
+void ProgramRun::remember_self() {
+    self_x_ = self().x;
+    self_y_ = self().y;
+    self_program_ = self().program.get();
+}
+
+bool ProgramRun::relocate() {
+    if (gone_) return false;
+    auto is_self = [this](int16_t i) {
+        const Actor& actor = board.actors[static_cast<size_t>(i)];
+        return actor.x == self_x_ && actor.y == self_y_ && actor.program.get() == self_program_;
+    };
+    if (actor_ <= board.actor_count && is_self(actor_)) return true;
+    // Removals only ever move an actor to a lower index.
+    for (int16_t i = std::min<int16_t>(static_cast<int16_t>(actor_ - 1), board.actor_count); i >= 0;
+         --i) {
+        if (is_self(i)) {
+            actor_ = i;
+            if (position_is_own_) position_ = &self().program_pos;
+            return true;
+        }
+    }
+    gone_ = true;
+    return false;
+}
+
+void ProgramRun::error(std::string_view message) {
+    program_error(actor_, message);
+    relocate();
+}
+
+bool ProgramRun::direction(int16_t& dx, int16_t& dy) {
+    const bool valid = read_direction(actor_, position(), dx, dy);
+    relocate();
+    return valid;
+}
+
+bool ProgramRun::condition() {
+    const bool holds = test_condition(actor_, position());
+    relocate();
+    return holds;
+}
+
+bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
+    if (dx == 0 && dy == 0) return false;
+    const int x = self().x + dx;
+    const int y = self().y + dy;
+    if (!in_board_grid(x, y)) return false;
+    if (push && !cell_walkable(x, y)) {
+        push_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), dx, dy);
+        // A push can crush actors listed before this one.
+        if (!relocate()) return false;
+    }
+    if (!cell_walkable(x, y)) return false;
+    move_actor(actor_, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    remember_self();
+    return true;
+}
+
+int16_t ProgramRun::run() {
+    while (!gone_ && pass()) {
+    }
+    return gone_ ? int16_t{-1} : actor_;
+}
+
+bool ProgramRun::pass() {
+    init_text_window(window_);
+    turn_ends_ = false;
+    retry_ = false;
+    become_ = false;
+    end_of_text_ = false;
+    command_count_ = 0;
+    do {
+        statement();
+        if (!relocate()) break;
+    } while (!end_of_text_ && !turn_ends_ && !retry_ && !become_ &&
+             command_count_ < max_commands_per_run);
+
+    if (!gone_) {
+        if (retry_) position() = statement_start_;
+        if (current_char == 0) position() = -1;
+    }
+    const bool again = show_text();
+    if (again) return true;
+    if (become_ && !gone_) become_now();
+    return false;
+}
+
+void ProgramRun::become_now() {
+    const int16_t x = self().x;
+    const int16_t y = self().y;
+    damage_actor(actor_);
+    gone_ = true;
+    place_tile(x, y, become_tile_);
+}
+
+void ProgramRun::statement() {
+    skip_rest_ = true;
+    statement_start_ = position();
+    read_char(actor_, position());
+    while (current_char == ':') {
+        skip_line(actor_, position());
+        read_char(actor_, position());
+    }
+    switch (current_char) {
+        case '\'':
+        case '@':
+            skip_line(actor_, position());
+            break;
+        case '/':
+        case '?':
+            movement(current_char == '/');
+            break;
+        case '#':
+            command_line();
+            break;
+        case carriage_return:
+            // Empty lines before the first text line are dropped.
+            if (window_.line_count > 0) append_window_line(window_, "");
+            break;
+        case 0:
+            end_of_text_ = true;
+            break;
+        default: {
+            std::string line(1, static_cast<char>(current_char));
+            line += read_rest_of_line(actor_, position());
+            append_window_line(window_, line);
+            break;
+        }
+    }
+}
+
+void ProgramRun::movement(bool retry_until_moved) {
+    if (retry_until_moved) retry_ = true;
+    read_word(actor_, position());
+    int16_t dx = 0;
+    int16_t dy = 0;
+    if (!parse_direction(actor_, position(), dx, dy)) {
+        // With "/" the retry stays set: the same line fails again next turn.
+        error("Bad direction");
+        return;
+    }
+    if (dx == 0 && dy == 0) {
+        retry_ = false;
+    } else if (step(dx, dy, true)) {
+        retry_ = false;
+    }
+    if (gone_) return;
+    // A second movement on the same line is executed next turn.
+    read_char(actor_, position());
+    if (current_char != carriage_return && position() > 0) position() -= 1;
+    turn_ends_ = true;
+}
+
+void ProgramRun::command_line() {
+    for (;;) {
+        read_word(actor_, position());
+        if (current_word == "THEN") read_word(actor_, position());
+        if (current_word.empty()) {
+            // The character after "#" is read as the next statement. At the
+            // very end of the text nothing would be read, so the run ends
+            // there instead of reading the same "#" forever.
+            if (current_char == 0) end_of_text_ = true;
+            return;
+        }
+        command_count_ += 1;
+        const std::string word = current_word;
+        if (command(word) == Then::done) break;
+        if (gone_) return;
+    }
+    if (skip_rest_ && !gone_) skip_line(actor_, position());
+}
+
+bool ProgramRun::show_text() {
+    if (window_.line_count == 1) {
+        flash_message(message_duration, window_.line(1).view());
+        clear_window_lines(window_);
+        relocate();
+        return false;
+    }
+    if (window_.line_count == 0) return false;
+    if (!gone_ && program_byte(actor_, 0) == '@') {
+        int16_t cursor = 1;
+        const std::string name = read_rest_of_line(actor_, cursor);
+        title_ = name.substr(0, std::min<size_t>(name.size(), 50));
+    }
+    if (title_.empty()) title_ = "Interaction";
+    window_.title = title_;
+    open_window(window_);
+    run_text_window(window_, true, false);
+    close_window(window_);
+    const std::string label = window_.selected_label.str();
+    clear_window_lines(window_);
+    if (label.empty() || gone_) return false;
+    return send_message(actor_, label);
+}
+
+int16_t run_program(int16_t actor, int16_t& position, std::string_view default_title) {
+    ProgramRun run(actor, position, default_title);
+    return run.run();
+}
+
+}  // namespace yeb

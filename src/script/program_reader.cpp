@@ -1,0 +1,347 @@
+#include "script/program_reader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "elements/element_table.h"
+#include "platform/random.h"
+#include "script/interpreter.h"
+#include "sim/actors.h"
+
+namespace yeb {
+
+uint8_t current_char = 0;
+std::string current_word;
+int16_t current_number = -1;
+
+namespace {
+
+uint8_t upper_case(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+bool is_letter(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_digit(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+bool is_word_character(uint8_t c) {
+    return is_letter(c) || is_digit(c) || c == ':' || c == '_';
+}
+
+const ProgramText* program_of(int16_t actor) {
+    if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return nullptr;
+    return board.actors[static_cast<size_t>(actor)].program.get();
+}
+
+// The character that ended a word or number is read again next time.
+void step_back(int16_t& position) {
+    if (position > 0) position -= 1;
+}
+
+void skip_spaces(int16_t actor, int16_t& position) {
+    do {
+        read_char(actor, position);
+    } while (current_char == ' ');
+}
+
+enum class Modifier { clockwise, counter_clockwise, random_perpendicular, opposite };
+
+bool modifier_word(std::string_view word, Modifier& modifier) {
+    if (word == "CW") {
+        modifier = Modifier::clockwise;
+    } else if (word == "CCW") {
+        modifier = Modifier::counter_clockwise;
+    } else if (word == "RNDP") {
+        modifier = Modifier::random_perpendicular;
+    } else if (word == "OPP") {
+        modifier = Modifier::opposite;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
+    dx = 0;
+    dy = 0;
+    if (word == "N" || word == "NORTH") {
+        dy = -1;
+    } else if (word == "S" || word == "SOUTH") {
+        dy = 1;
+    } else if (word == "E" || word == "EAST") {
+        dx = 1;
+    } else if (word == "W" || word == "WEST") {
+        dx = -1;
+    } else if (word == "I" || word == "IDLE") {
+        // no step
+    } else if (word == "SEEK") {
+        const Actor& self = board.actors[static_cast<size_t>(actor)];
+        seek_player_direction(self.x, self.y, dx, dy);
+    } else if (word == "FLOW") {
+        const Actor& self = board.actors[static_cast<size_t>(actor)];
+        dx = self.step_x;
+        dy = self.step_y;
+    } else if (word == "RND") {
+        random_direction(dx, dy);
+    } else if (word == "RNDNS") {
+        dy = static_cast<int16_t>(2 * random_int(2) - 1);
+    } else if (word == "RNDNE") {
+        if (random_int(2) == 1) {
+            dx = 1;
+        } else {
+            dy = -1;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int16_t negated(int16_t v) {
+    return static_cast<int16_t>(-v);
+}
+
+}  // namespace
+
+int program_text_length(int16_t actor) {
+    const ProgramText* text = program_of(actor);
+    if (text == nullptr) return 0;
+    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
+    return std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+}
+
+uint8_t program_byte(int16_t actor, int position) {
+    if (position < 0 || position >= program_text_length(actor)) return 0;
+    return (*program_of(actor))[static_cast<size_t>(position)];
+}
+
+bool set_program_byte(int16_t actor, int position, uint8_t value) {
+    if (position < 0 || position >= program_text_length(actor)) return false;
+    ProgramText& text = *board.actors[static_cast<size_t>(actor)].program;
+    text[static_cast<size_t>(position)] = value;
+    return true;
+}
+
+void read_char(int16_t actor, int16_t& position) {
+    if (position >= 0 && position < program_text_length(actor)) {
+        current_char = program_byte(actor, position);
+        position += 1;
+    } else {
+        current_char = 0;
+    }
+}
+
+void read_word(int16_t actor, int16_t& position) {
+    current_word.clear();
+    skip_spaces(actor, position);
+    current_char = upper_case(current_char);
+    if (!is_digit(current_char)) {
+        while (is_word_character(current_char)) {
+            if (current_word.size() < max_word_length)
+                current_word += static_cast<char>(current_char);
+            read_char(actor, position);
+            current_char = upper_case(current_char);
+        }
+    }
+    // At the very end of the text this steps back onto the word's last
+    // character, which is then read once more; kept on purpose.
+    step_back(position);
+}
+
+void read_number(int16_t actor, int16_t& position) {
+    skip_spaces(actor, position);
+    int value = 0;
+    int digits = 0;
+    while (is_digit(current_char)) {
+        // More digits than the 20 kept are still consumed.
+        if (digits < max_word_length) {
+            digits += 1;
+            value = std::min(value * 10 + (current_char - '0'), 32767);
+        }
+        read_char(actor, position);
+    }
+    step_back(position);
+    current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+}
+
+void skip_line(int16_t actor, int16_t& position) {
+    do {
+        read_char(actor, position);
+    } while (current_char != 0 && current_char != carriage_return);
+}
+
+std::string read_rest_of_line(int16_t actor, int16_t& position) {
+    std::string line;
+    read_char(actor, position);
+    while (current_char != 0 && current_char != carriage_return) {
+        if (line.size() < max_rest_of_line_length) line += static_cast<char>(current_char);
+        read_char(actor, position);
+    }
+    return line;
+}
+
+bool parse_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) {
+    // The modifiers nest to any depth, so they are gathered first and applied
+    // from the innermost outwards; the random draws keep that order.
+    std::vector<Modifier> modifiers;
+    Modifier modifier{};
+    while (modifier_word(current_word, modifier)) {
+        modifiers.push_back(modifier);
+        read_word(actor, position);
+    }
+    bool found = plain_direction(actor, current_word, dx, dy);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+        const int16_t a = dx;
+        const int16_t b = dy;
+        switch (*it) {
+            case Modifier::clockwise:
+                dx = negated(b);
+                dy = a;
+                break;
+            case Modifier::counter_clockwise:
+                dx = b;
+                dy = negated(a);
+                break;
+            case Modifier::random_perpendicular:
+                if (random_int(2) == 0) {
+                    dx = negated(b);
+                    dy = a;
+                } else {
+                    dx = b;
+                    dy = negated(a);
+                }
+                break;
+            case Modifier::opposite:
+                dx = negated(a);
+                dy = negated(b);
+                break;
+        }
+    }
+    if (!found) {
+        dx = 0;
+        dy = 0;
+    }
+    return found;
+}
+
+bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) {
+    read_word(actor, position);
+    if (parse_direction(actor, position, dx, dy)) return true;
+    program_error(actor, "Bad direction");
+    return false;
+}
+
+int16_t find_in_program(int16_t actor, std::string_view text) {
+    const int length = program_text_length(actor);
+    const uint8_t* bytes = length > 0 ? program_of(actor)->data() : nullptr;
+    // Past the end of the text every character reads as 0.
+    auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
+    const int text_size = static_cast<int>(text.size());
+    for (int start = 0; start <= length; ++start) {
+        int i = 0;
+        while (i < text_size &&
+               at(start + i) == upper_case(static_cast<uint8_t>(text[static_cast<size_t>(i)]))) {
+            i += 1;
+        }
+        if (i < text_size) continue;
+        const uint8_t next = at(start + text_size);
+        if (is_letter(next) || next == '_') continue;
+        return static_cast<int16_t>(start);
+    }
+    return -1;
+}
+
+std::string name_key(std::string_view name) {
+    std::string key;
+    for (char ch : name) {
+        const uint8_t c = upper_case(static_cast<uint8_t>(ch));
+        if ((is_letter(c) || is_digit(c)) && key.size() < 50) key += static_cast<char>(c);
+    }
+    return key;
+}
+
+bool read_kind(int16_t actor, int16_t& position, Tile& tile) {
+    tile.colour = 0;
+    read_word(actor, position);
+    for (int i = 1; i <= 7; ++i) {
+        if (current_word == name_key(colour_names[static_cast<size_t>(i)])) {
+            tile.colour = static_cast<uint8_t>(i + 8);
+            read_word(actor, position);
+            break;
+        }
+    }
+    // An empty word matches kind 1, the first kind without a name.
+    for (int k = 0; k < element_kind_count; ++k) {
+        if (current_word == name_key(element_table[static_cast<size_t>(k)].name.view())) {
+            tile.kind = static_cast<ElementKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+uint8_t tile_colour_number(Tile tile) {
+    const uint8_t colour = kind_info(tile.kind).colour;
+    if (colour < 0xF0) return colour & 7;
+    if (colour == colour_free_background) return static_cast<uint8_t>((tile.colour >> 4) + 8);
+    return tile.colour & 0x0F;
+}
+
+bool find_tile(int16_t& x, int16_t& y, Tile tile) {
+    if (y < 1) {
+        x = 0;
+        y = 1;
+    }
+    for (;;) {
+        x += 1;
+        if (x > board_width || x < 1) {
+            x = 1;
+            y += 1;
+        }
+        if (y > board_height) return false;
+        const Tile& cell = board.tiles[x][y];
+        if (cell.kind == tile.kind &&
+            (tile.colour == 0 || tile_colour_number(cell) == tile.colour)) {
+            return true;
+        }
+    }
+}
+
+const ElementInfo& kind_info(ElementKind kind) {
+    static const ElementInfo unknown_kind{};
+    return kind < element_kind_count ? element_table[kind] : unknown_kind;
+}
+
+bool cell_walkable(int x, int y) {
+    return in_board_grid(x, y) && kind_info(board.tiles[x][y].kind).walkable;
+}
+
+int16_t find_flag(std::string_view name) {
+    name = name.substr(0, std::min<size_t>(name.size(), max_word_length));
+    int16_t found = -1;
+    for (int16_t i = 1; i <= flag_count; ++i) {
+        if (world_state.flags[static_cast<size_t>(i)] == name) found = i;
+    }
+    return found;
+}
+
+void set_flag(std::string_view name) {
+    if (find_flag(name) >= 0) return;
+    int16_t slot = flag_count;
+    for (int16_t i = 1; i < flag_count; ++i) {
+        if (world_state.flags[static_cast<size_t>(i)].empty()) {
+            slot = i;
+            break;
+        }
+    }
+    // With slots 1..9 in use, slot 10 is taken whatever it held.
+    world_state.flags[static_cast<size_t>(slot)] = name;
+}
+
+void clear_flag(std::string_view name) {
+    const int16_t slot = find_flag(name);
+    if (slot >= 0) world_state.flags[static_cast<size_t>(slot)] = "";
+}
+
+}  // namespace yeb

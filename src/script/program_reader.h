@@ -1,0 +1,99 @@
+// Reading the object language straight from an actor's program text: single
+// characters, words, numbers, directions, colours and kinds, finding a text
+// (a label) in a program, scanning the board for a tile, and the world's
+// named flags. Nothing is tokenised ahead of time: every statement is read
+// afresh each time it runs.
+//
+// Every read is bounds-checked. The readable text of an actor is its
+// program's first program_len bytes (never more than the block holds); any
+// read outside it, at any position, yields the character 0 and leaves the
+// position where it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "elements/element_table.h"
+#include "script/colour_names.h"
+#include "world/data_model.h"
+
+namespace yeb {
+
+// --- Reader state: only one program is read at a time ---------------------------
+
+constexpr int max_word_length = 20;
+constexpr int max_rest_of_line_length = 255;
+constexpr uint8_t carriage_return = 13;
+
+extern uint8_t current_char;      // the character last read; 0 outside the text
+extern std::string current_word;  // the word last read, upper-case, at most 20
+extern int16_t current_number;    // the number last read; -1 when there were no digits
+
+// --- The program text --------------------------------------------------------------
+
+// How many bytes of actor's program can be read: 0 without a program.
+int program_text_length(int16_t actor);
+// The byte at position, or 0 outside the readable text.
+uint8_t program_byte(int16_t actor, int position);
+// Overwrites one byte of the text; false (nothing written) outside it.
+bool set_program_byte(int16_t actor, int position, uint8_t value);
+
+// --- Reading ---------------------------------------------------------------------------
+
+void read_char(int16_t actor, int16_t& position);
+// The next word: letters, digits, ":" and "_", upper-cased, not starting with
+// a digit; the character that ends it is read again by the next read.
+void read_word(int16_t actor, int16_t& position);
+// The next unsigned decimal number, or -1. Values beyond 32767 read as 32767.
+void read_number(int16_t actor, int16_t& position);
+// Reads up to and including the next carriage return, or to the end.
+void skip_line(int16_t actor, int16_t& position);
+// The rest of the line (its carriage return consumed), cut to 255 characters.
+std::string read_rest_of_line(int16_t actor, int16_t& position);
+
+// Interprets current_word as a direction, reading further words for the
+// modifiers CW, CCW, RNDP and OPP. False, with (0, 0), when it is none.
+bool parse_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy);
+// read_word and parse_direction; a word that is no direction stops the
+// program with "Bad direction".
+bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy);
+
+// Where text starts in the actor's program, compared without regard to case
+// and not followed by a letter or "_"; -1 when nowhere.
+int16_t find_in_program(int16_t actor, std::string_view text);
+
+// The name upper-cased with everything but letters and digits dropped (at
+// most 50 characters): "Spinning gun" is SPINNINGGUN.
+std::string name_key(std::string_view name);
+
+// An optional colour name and a kind name. True with tile.kind set and
+// tile.colour the named colour (9..15) or 0; false when the kind is unknown.
+bool read_kind(int16_t actor, int16_t& position, Tile& tile);
+// The colour number a board tile counts as when a colour is named.
+uint8_t tile_colour_number(Tile tile);
+// Advances (x, y) row by row over the playfield to the next cell holding a
+// matching tile (any colour when tile.colour is 0). Start from (0, 1).
+bool find_tile(int16_t& x, int16_t& y, Tile tile);
+
+// The element table's entry for a kind; a kind number beyond the table (only
+// a damaged board holds one) reads as a plain entry that blocks and has no
+// actor.
+const ElementInfo& kind_info(ElementKind kind);
+// Whether (x, y) lies on the board grid, edge ring included.
+inline bool in_board_grid(int x, int y) {
+    return x >= 0 && x < board_grid_width && y >= 0 && y < board_grid_height;
+}
+// Whether an actor may step onto (x, y); cells off the grid never are.
+bool cell_walkable(int x, int y);
+
+// --- World flags -----------------------------------------------------------------------
+
+// The slot 1..10 holding the name (the last one when several do), or -1.
+int16_t find_flag(std::string_view name);
+// Sets the flag unless it is set: the first free slot of 1..9, else slot 10.
+void set_flag(std::string_view name);
+void clear_flag(std::string_view name);
+
+}  // namespace yeb

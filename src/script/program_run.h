@@ -1,0 +1,78 @@
+// The state of one run of a program, shared by the statement loop
+// (interpreter.cpp) and the commands (commands.cpp). Internal to script/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/text_window.h"
+#include "world/data_model.h"
+
+namespace yeb {
+
+class ProgramRun {
+  public:
+    ProgramRun(int16_t actor, int16_t& position, std::string_view default_title);
+
+    // Runs the turn; the actor's final index, or -1 when it has gone.
+    int16_t run();
+
+  private:
+    // What a command leaves for the rest of its line.
+    enum class Then { done, run_rest_of_line };
+
+    Actor& self() { return board.actors[static_cast<size_t>(actor_)]; }
+    int16_t& position() { return *position_; }
+
+    // Identity of the running actor, to find it again when the list closes up.
+    void remember_self();
+    // After anything that may remove actors: follows the actor to its new
+    // index; false (and gone_ set) when it is no longer on the board.
+    bool relocate();
+
+    // The reader's direction, the error report and the condition, each
+    // followed by relocate(): an error flashes its message, which can close
+    // up the actor list.
+    bool direction(int16_t& dx, int16_t& dy);
+    void error(std::string_view message);
+    bool condition();
+
+    bool pass();  // one pass; true when a chosen link starts another
+    void statement();
+    void movement(bool retry_until_moved);
+    void command_line();
+    Then command(const std::string& word);
+    Then give_or_take(bool take);
+    void put();
+    void change();
+    void bind();
+    void become_now();
+    bool show_text();  // true when a chosen link moved this program
+
+    // One step towards (dx, dy): pushes what blocks it when asked, then moves
+    // if the cell is free. A (0, 0) step never moves.
+    bool step(int16_t dx, int16_t dy, bool push);
+
+    int16_t actor_;
+    int16_t* position_;
+    bool position_is_own_;
+    std::string title_;
+    TextWindow window_;
+
+    bool turn_ends_ = false;
+    bool retry_ = false;
+    bool become_ = false;
+    bool end_of_text_ = false;
+    bool skip_rest_ = true;
+    bool gone_ = false;
+    Tile become_tile_{};
+    int command_count_ = 0;
+    int16_t statement_start_ = 0;
+
+    uint8_t self_x_ = 0;
+    uint8_t self_y_ = 0;
+    const ProgramText* self_program_ = nullptr;
+};
+
+}  // namespace yeb
