@@ -14,6 +14,8 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "script/colour_names.h"
+#include "script/program_reader.h"
 #include "shell/prompts.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
@@ -36,10 +38,6 @@ constexpr int16_t first_draw_colour = 9;
 constexpr int16_t last_draw_colour = 15;
 constexpr int16_t max_editor_actors = 150;  // actors after the player
 
-// The names of the colours 9..15, by colour - 8.
-constexpr std::array<std::string_view, 8> colour_names{"",    "Blue",   "Green",  "Cyan",
-                                                       "Red", "Purple", "Yellow", "White"};
-
 void write_glyph(int column, int row, uint8_t colour, uint8_t glyph) {
     const char character = static_cast<char>(glyph);
     write_text_at(column, row, colour, std::string_view(&character, 1));
@@ -51,13 +49,6 @@ void write_cursor_cross() {
 
 bool in_playfield(int x, int y) {
     return x >= 1 && x <= board_width && y >= 1 && y <= board_height;
-}
-
-bool world_flag_set(std::string_view name) {
-    for (int f = 1; f <= flag_count; ++f) {
-        if (world_state.flags[f] == name) return true;
-    }
-    return false;
 }
 
 const BoardChoiceServices board_choice_services{choose_board, add_board, board_title_of};
@@ -116,7 +107,7 @@ void load_world_command() {
     ask_save_first();
     if (input_key != key_escape && choose_world(".YEB")) {
         const bool saved_game = world_state.needs_reload != 0;
-        if ((saved_game || world_flag_set("HIDDEN")) && !debug_mode) {
+        if ((saved_game || find_flag("HIDDEN") >= 0) && !debug_mode) {
             clear_sidebar_row(3);
             clear_sidebar_row(4);
             clear_sidebar_row(5);
@@ -599,7 +590,7 @@ void ask_save_first() {
 void run_editor() {
     // A world that is only partly in memory (the title screen's), has been
     // played, or is hidden from editing is not edited: a fresh one is.
-    if (world_state.needs_reload != 0 || world_flag_set("HIDDEN")) {
+    if (world_state.needs_reload != 0 || find_flag("HIDDEN") >= 0) {
         free_world();
         new_world();
     }

@@ -992,8 +992,22 @@ TEST_F(EditorLoadTest, DebugModeEditsAHiddenWorld) {
     EXPECT_EQ(board.tiles[5][5], (Tile{kind_gem, 0x0A}));
 }
 
-TEST_F(EditorTest, APartlyLoadedWorldIsReplacedByAFreshOne) {
-    world_state.needs_reload = 1;
+struct FreshWorldCase {
+    const char* name;
+    uint8_t needs_reload;
+    const char* flag;
+};
+
+void PrintTo(const FreshWorldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FreshWorldTest : public EditorTest, public ::testing::WithParamInterface<FreshWorldCase> {};
+
+TEST_P(FreshWorldTest, TheEditorStartsOnAFreshWorldThatGetsBoardOneAtOnce) {
+    const FreshWorldCase& c = GetParam();
+    world_state.needs_reload = c.needs_reload;
+    world_state.flags[3] = c.flag;
     board.tiles[10][10] = Tile{kind_gem, 0x0C};
     press({{key_enter}});  // an empty title is asked again
     press_text("Hall");
@@ -1004,7 +1018,15 @@ TEST_F(EditorTest, APartlyLoadedWorldIsReplacedByAFreshOne) {
     EXPECT_EQ(board.title, "Hall");
     EXPECT_EQ(board.tiles[10][10].kind, kind_empty);
     EXPECT_EQ(world_state.needs_reload, 0);
+    EXPECT_EQ(world_state.flags[3], "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, FreshWorldTest,
+                         ::testing::Values(FreshWorldCase{"partly_loaded_or_played", 1, ""},
+                                           FreshWorldCase{"hidden_from_editing", 0, "HIDDEN"}),
+                         [](const ::testing::TestParamInfo<FreshWorldCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(EditorTest, HShowsTheEditorHelp) {
     write_file("EDITOR.HLP", "Placing things\r\nDrawing\r\n");
