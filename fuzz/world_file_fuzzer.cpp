@@ -14,6 +14,8 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "sim/play_loop.h"
+#include "sim/rendering.h"
 #include "text/text_window.h"
 #include "world/data_model.h"
 #include "world/packing.h"
@@ -36,8 +38,28 @@ bool start_engine() {
     yeb::set_video_mode(80, 1);
     yeb::set_window_geometry(5, 3, 50, 18);
     yeb::seed_random(1);
+    yeb::init_sound();
     yeb::new_world();
     return true;
+}
+
+// Runs the current board for a moment of virtual time as the title screen
+// does, every actor taking its turns; then Escape ends the run (and answers
+// any window or question an object opens meanwhile).
+void run_board_briefly() {
+    const int64_t end_at = backend->now_us() + 500'000;
+    int64_t next_key_at = end_at;
+    backend->on_time = [&](int64_t now) {
+        if (now >= next_key_at) {
+            backend->type_key(yeb::key_escape);
+            next_key_at = now + 50'000;
+        }
+    };
+    yeb::play_as_kind = yeb::kind_monitor;
+    yeb::paused = false;
+    yeb::first_title_run = false;
+    yeb::run_game(false);
+    backend->on_time = nullptr;
 }
 
 }  // namespace
@@ -57,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded) {
         for (int16_t board_index = 0; board_index <= yeb::world.last_board; ++board_index) {
             yeb::switch_board(board_index);
+            yeb::redraw_board();
+            run_board_briefly();
         }
         yeb::save_world("FUZZOUT", ".YEB");
     }

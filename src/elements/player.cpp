@@ -4,6 +4,7 @@
 #include "elements/projectiles.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "shell/debug_commands.h"
 #include "shell/prompts.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
@@ -117,6 +118,10 @@ void command_key(int16_t x, int16_t y) {
             break;
         case 'H':
             show_help_file("GAME.HLP", "Playing YEB");
+            break;
+        case '?':
+            debug_command();
+            input_key = 0;
             break;
         default:
             break;

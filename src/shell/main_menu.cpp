@@ -3,11 +3,13 @@
 #include "editor/board_editor.h"
 #include "elements/element_table.h"
 #include "platform/input.h"
+#include "shell/debug_commands.h"
 #include "shell/prompts.h"
 #include "sim/play_loop.h"
 #include "sim/transitions.h"
 #include "text/text_files.h"
 #include "world/data_model.h"
+#include "world/high_scores.h"
 #include "world/packing.h"
 #include "world/world_files.h"
 
@@ -58,6 +60,13 @@ bool act_on_menu_key(bool& redraw) {
                 switch_board(return_board);
                 start_play = true;
             }
+            break;
+        case 'H':
+            load_high_scores();
+            show_high_scores();
+            break;
+        case '|':
+            debug_command();
             break;
         case key_escape:
         case 'Q':

@@ -33,6 +33,8 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
 }
 
 void remove_actor(int16_t i) {
+    // The player is never removed, whatever a damaged board holds.
+    if (i < 1 || i > board.actor_count) return;
     Actor& actor = board.actors[i];
     // Sharing actors keep the text alive; the last one to go releases it.
     actor.program.reset();

@@ -123,7 +123,7 @@ bool fire_projectile(ElementKind kind, int16_t x, int16_t y, int16_t dx, int16_t
 
 void flash_message(int16_t duration, std::string_view text) {
     const int16_t messenger = actor_index_at(0, 0);
-    if (messenger != -1) {
+    if (messenger > 0) {
         remove_actor(messenger);
         redraw_playfield_border();
     }

@@ -16,6 +16,7 @@
 #include "sim/damage.h"
 #include "sim/rendering.h"
 #include "sim/transitions.h"
+#include "world/high_scores.h"
 #include "world/packing.h"
 #include "world/world_files.h"
 
@@ -134,7 +135,10 @@ void run_game(bool dissolve_in) {
             pause_step(pause_blink);
         } else if (current_actor <= board.actor_count) {
             const Actor& actor = board.actors[current_actor];
-            if (actor.cycle != 0 && current_actor % actor.cycle == current_tick % actor.cycle) {
+            // A player whose cycle is below 1 (only a damaged world holds one)
+            // still takes every turn: otherwise no key would ever be obeyed.
+            const int16_t cycle = current_actor == 0 && actor.cycle < 1 ? 1 : actor.cycle;
+            if (cycle != 0 && current_actor % cycle == current_tick % cycle) {
                 element_at(actor.x, actor.y).tick_handler(current_actor);
             }
             current_actor += 1;
@@ -154,6 +158,7 @@ void run_game(bool dissolve_in) {
     }
 
     stop_sound();
+    if (play_as_kind == kind_player && world_state.health <= 0) enter_high_score(world_state.score);
     if (play_as_kind == kind_monitor) clear_sidebar_row(5);
     put_player_tile();
     sound_blocked = false;

@@ -291,6 +291,10 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
             reason = "its tiles run past the end of the board";
             return false;
         }
+        if (record[1] >= element_kind_count) {
+            reason = "a tile has the unknown kind " + std::to_string(record[1]);
+            return false;
+        }
         covered += record[0] == 0 ? 256 : record[0];
     }
 
@@ -314,6 +318,15 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
         deserialise_actor(scratch, actor);
         if (actor.x >= board_grid_width || actor.y >= board_grid_height) {
             reason = "actor " + std::to_string(i) + " stands outside the board";
+            return false;
+        }
+        if (i == 0 && (actor.x < 1 || actor.x > board_width || actor.y < 1 || actor.y > board_height)) {
+            reason = "the player stands outside the playfield";
+            return false;
+        }
+        if (actor.under.kind >= element_kind_count) {
+            reason = "actor " + std::to_string(i) + " stands on a tile of the unknown kind " +
+                     std::to_string(actor.under.kind);
             return false;
         }
         if (actor.program_len > 0) {

@@ -36,7 +36,8 @@ void free_world();
 void pack_current_board_into(std::vector<uint8_t>& out);
 
 // Checks that a block is a well-formed packed board: its runs cover the
-// playfield without running past the block, its actor count is 0..150, its
+// playfield without running past the block, every tile (and every tile under
+// an actor) is of a known kind, its actor count is 0..150, its
 // actors stand inside the grid, their texts lie inside the block and a shared
 // text names an earlier actor. On failure, reason says what is wrong.
 bool check_packed_board(std::span<const uint8_t> block, std::string& reason);

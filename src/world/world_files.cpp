@@ -16,6 +16,7 @@
 #include "text/notice.h"
 #include "text/text_files.h"
 #include "world/data_model.h"
+#include "world/high_scores.h"
 #include "world/packing.h"
 
 namespace yeb {
@@ -298,6 +299,7 @@ bool load_world(std::string_view name, std::string_view ext, bool title_only) {
 
     install_world(staged);
     loaded_world_file = base;
+    load_high_scores();
     clear_sidebar_row(5);
     return true;
 }

@@ -231,3 +231,18 @@ TEST(Arithmetic, SignAndAbsoluteDifference) {
 
 }  // namespace
 }  // namespace yeb
+
+namespace yeb {
+namespace {
+
+class RemovalGuardTest : public testing::EngineTest {};
+
+TEST_F(RemovalGuardTest, ThePlayerAndIndicesOutsideTheListAreNeverRemoved) {
+    add_actor(5, 5, kind_lion, 0x0C, 2, blank_actor);
+    for (const int16_t i : {0, -1, 2, 151}) remove_actor(i);
+    EXPECT_EQ(board.actor_count, 1);
+    EXPECT_EQ(board.actors[0].x, 30);
+}
+
+}  // namespace
+}  // namespace yeb

@@ -450,6 +450,19 @@ TEST_F(PlayLoopTest, TheTitleScreenRunShowsTheMonitorAndPutsThePlayerBack) {
     EXPECT_EQ(text_at(60, 5, 20), "\xB3" + std::string(19, ' '));
 }
 
+TEST_F(PlayLoopTest, AStoredPlayerCycleBelowOneStillObeysTheKeys) {
+    for (const int16_t cycle : {0, -3}) {
+        board.actors[0].cycle = cycle;
+        Timeline timeline(backend);
+        timeline.key_at(50, 'q');
+        play_as_kind = kind_monitor;
+        paused = false;
+        run_game(false);
+        EXPECT_EQ(input_key, 'q') << cycle;
+        EXPECT_EQ(board.actors[0].cycle, cycle);  // kept as stored
+    }
+}
+
 struct DeadEndCase {
     const char* name;
     uint8_t key;

@@ -229,6 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedBlock{"ShareForward",
                      [](std::vector<uint8_t>& b) { put_int16(&b[testing::actor_count_offset(b) + 2 + 33 + 33 + 4 + 23], -2); },
                      "later"},
+        DamagedBlock{"UnknownKindInARun", [](std::vector<uint8_t>& b) { b[51 + 1] = 54; }, "unknown kind 54"},
+        DamagedBlock{"UnknownKindUnderAnActor",
+                     [](std::vector<uint8_t>& b) { b[testing::actor_count_offset(b) + 2 + 33 + 15] = 200; },
+                     "unknown kind 200"},
+        DamagedBlock{"PlayerOnTheEdge", [](std::vector<uint8_t>& b) { b[testing::actor_count_offset(b) + 2] = 0; },
+                     "player stands outside"},
         DamagedBlock{"ActorOutsideTheGrid",
                      [](std::vector<uint8_t>& b) { b[testing::actor_count_offset(b) + 2 + 33] = 62; }, "outside"}),
     [](const ::testing::TestParamInfo<DamagedBlock>& info) { return std::string(info.param.name); });
