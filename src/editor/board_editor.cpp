@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "script/colour_names.h"
 #include "script/program_reader.h"
+#include "shell/debug_commands.h"
 #include "shell/prompts.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
@@ -231,6 +232,10 @@ void run_command(uint8_t key) {
             break;
         case key_enter:
             enter_command();
+            break;
+        case '?':
+            debug_command();
+            draw_editor_sidebar();
             break;
         case '!':
             edit_help_file();

@@ -11,6 +11,7 @@
 #include "elements/element_table.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "script/program_reader.h"
 #include "sim/actors.h"
 #include "sim/rendering.h"
 #include "world/data_model.h"
@@ -401,6 +402,19 @@ TEST_F(EditorTest, EnterOnAnActorEditsItAndCopiesItForDrawing) {
     // Over water the copy is plotted, not erased, and keeps the water under it.
     EXPECT_EQ(board.tiles[12][10], (Tile{kind_lion, 0x7C}));
     EXPECT_EQ(board.actors[actor_index_at(12, 10)].under, (Tile{kind_water, 0xF9}));
+}
+
+TEST_F(EditorTest, QuestionMarkTakesADebugCommand) {
+    std::string sidebar_after;
+    press({{'?'}});
+    press_text("+debug");
+    press({{key_enter}});
+    then([&] { sidebar_after = text_at(62, 1, 15); });
+    press({{'q'}});
+    run_editor();
+    EXPECT_TRUE(debug_mode);
+    EXPECT_GE(find_flag("DEBUG"), 1);
+    EXPECT_EQ(sidebar_after, "  YEB Editor   ");
 }
 
 TEST_F(EditorTest, TExportsTheBoardAndBangEditsAHelpFile) {
