@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include "editor/board_editor.h"
 #include "elements/element_table.h"
 #include "platform/input.h"
 #include "shell/debug_commands.h"
@@ -41,6 +42,13 @@ bool act_on_menu_key(bool& redraw) {
             break;
         case 'A':
             show_about();
+            break;
+        case 'E':
+            if (editor_enabled) {
+                run_editor();
+                return_board = world_state.current_board;
+                redraw = true;
+            }
             break;
         case 'S':
             choose_number(true, 66, 21, "Game speed:;FS", game_speed);

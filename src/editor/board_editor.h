@@ -1,0 +1,87 @@
+// The world editor: the current board shown as play draws it, with a blinking
+// cursor, and the editor's command list and drawing selection in the
+// sidebar. Elements are placed from three menus built from the element
+// table, drawn with wall patterns or a copied tile, typed as text and
+// flood-filled; boards are switched, added and described, and worlds are
+// loaded, saved and started.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/parameter_editing.h"
+#include "world/data_model.h"
+
+namespace yeb {
+
+enum class DrawMode : uint8_t {
+    off,
+    drawing,     // the selection is plotted at the cursor on every pass
+    text_entry,  // typed characters become text tiles
+};
+
+// The state of one run of the editor. The dialogs it opens (parameters,
+// board settings) change it too, so it lives here for the length of the run.
+struct EditorState {
+    int16_t cursor_x = 30;  // 1..60
+    int16_t cursor_y = 12;  // 1..25
+    DrawMode draw_mode = DrawMode::off;
+    // 1..count selects editor_patterns entry i; count + 1 the copy slot.
+    int16_t pattern_index = 1;
+    int16_t draw_colour = 14;  // 9..15
+    bool world_modified = false;
+    bool leave_requested = false;
+    int16_t blink_phase = 0;  // 0..2; the cell shows in phase 0, the cross otherwise
+    // What plotting with the copy slot selected places: copy_tile, with
+    // copy_actor when copy_has_actor; set by Enter, by placing a plain tile
+    // and by the parameter dialog.
+    EditorCopySlot copy_slot;
+};
+
+extern EditorState editor_state;
+
+// The whole editor run, from the main menu's editor command until the user
+// leaves. Leaves current_board on the board last edited and input_key 0.
+void run_editor();
+
+// --- Screen ----------------------------------------------------------------------
+
+// The command list, the pattern, colour and copy selection, and the mode.
+void draw_editor_sidebar();
+// The mode line, the colour name and the markers over the selected pattern
+// and colour.
+void draw_mode_indicator();
+// The whole editor screen: board, sidebar and the title on the top row.
+void redraw_editor();
+
+// --- Changing cells -----------------------------------------------------------------
+
+// Draws (x, y) and its four neighbours in the playfield (line walls depend
+// on their neighbours).
+void draw_cell_and_neighbours(int16_t x, int16_t y);
+// Marks the world modified and erases the cell for a change; false, with
+// nothing changed, on the player's cell.
+bool prepare_cell(int16_t x, int16_t y);
+// Plots the selection (pattern or copy slot) at (x, y).
+void plot_at(int16_t x, int16_t y);
+// Puts a plain tile on (x, y) and makes it the copy slot's tile.
+void place_plain_tile(int16_t x, int16_t y, ElementKind kind, uint8_t colour);
+// Plots the selection over the area of cells like target that holds (x, y),
+// breadth first with a queue of 256 cells (a wider frontier ends it early).
+void flood_fill(int16_t x, int16_t y, Tile target);
+// Shows menu category (1 items, 2 creatures, 3 terrain), waits for a key and
+// places the kind it names at the cursor.
+void element_menu(int16_t category);
+// Offers to save a modified world. Afterwards input_key is Escape when the
+// user cancelled, and the caller then drops its action.
+void ask_save_first();
+
+// --- Colour rules -------------------------------------------------------------------
+
+// The colour a kind chosen from a menu is placed in, with draw_colour
+// selected: a free colour takes draw_colour, a free background colour makes
+// it the background under white, a fixed colour stays.
+uint8_t placement_colour(uint8_t element_colour, int16_t draw_colour);
+// The colour a menu shows a kind's glyph in, on the sidebar's blue.
+uint8_t menu_display_colour(uint8_t element_colour, int16_t draw_colour);
+
+}  // namespace yeb
