@@ -1,6 +1,8 @@
 // The program: reads its own options, then runs the game on the chosen
 // frontend, or under a script on the headless backend.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +14,29 @@
 #if YEB_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
+#include "editor/board_editor.h"
 #include "shell/startup.h"
 
 namespace {
 
 using yeb::platform::Frontend;
 using yeb::platform::Options;
+
+#if YEB_HAVE_SDL
+yeb::platform::SdlBackend* open_window = nullptr;
+
+// The window was closed: the program ends at once, but a world with changes
+// not yet saved in the editor is saved first, and the user is told where.
+void close_window() {
+    const std::string recovery = yeb::save_editor_recovery();
+    if (!recovery.empty()) {
+        std::fprintf(stderr, "yeb: the world being edited had changes not yet saved; they are in %s\n",
+                     std::filesystem::absolute(recovery).c_str());
+    }
+    if (open_window != nullptr) open_window->shut_down();
+    std::exit(0);
+}
+#endif
 
 // ---- Frontend choice ----------------------------------------------------------
 // The one place that picks the backend of an interactive run: a forced
@@ -34,8 +53,12 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
         yeb::platform::SdlSettings settings;
         if (options.volume_percent) settings.volume = *options.volume_percent;
         settings.mute = options.muted;
+        settings.on_close_requested = close_window;
         std::string reason;
-        if (auto window = yeb::platform::create_sdl_backend(settings, &reason)) return window;
+        if (auto window = yeb::platform::create_sdl_backend(settings, &reason)) {
+            open_window = static_cast<yeb::platform::SdlBackend*>(window.get());
+            return window;
+        }
         note("window", reason);
     }
 #else

@@ -11,6 +11,7 @@
 #include "elements/element_table.h"
 #include "platform/attributes.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -610,6 +611,18 @@ void run_editor() {
 
     input_key = 0;
     init_element_table_for_play();
+}
+
+std::string save_editor_recovery() {
+    if (!editor_mode || !editor_state.world_modified) return "";
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = "RECOVER" + std::to_string(n);
+        if (platform::file_exists(name + ".YEB")) continue;
+        if (!save_world(name, ".YEB")) return "";
+        editor_state.world_modified = false;
+        return name + ".YEB";
+    }
+    return "";
 }
 
 }  // namespace yeb

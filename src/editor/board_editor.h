@@ -6,6 +6,8 @@
 // loaded, saved and started.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "editor/parameter_editing.h"
@@ -42,6 +44,12 @@ extern EditorState editor_state;
 // The whole editor run, from the main menu's editor command until the user
 // leaves. Leaves current_board on the board last edited and input_key 0.
 void run_editor();
+
+// When the program must end while the editor holds changes not yet saved
+// (its window is being closed), saves the world under the first free name of
+// RECOVER0.YEB .. RECOVER99.YEB in the current folder and returns that name;
+// returns an empty name when there was nothing to save or the save failed.
+std::string save_editor_recovery();
 
 // --- Screen ----------------------------------------------------------------------
 

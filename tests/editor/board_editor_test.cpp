@@ -1054,3 +1054,26 @@ TEST_F(EditorTest, HShowsTheEditorHelp) {
 
 }  // namespace
 }  // namespace yeb
+
+namespace yeb {
+namespace {
+
+class EditorRecoveryTest : public testing::FolderTest {};
+
+TEST_F(EditorRecoveryTest, UnsavedChangesAreSavedUnderAFreeRecoveryName) {
+    EXPECT_EQ(save_editor_recovery(), "");  // not editing
+    init_element_table_for_editing();
+    editor_state = EditorState{};
+    EXPECT_EQ(save_editor_recovery(), "");  // nothing changed
+    board.tiles[5][5] = Tile{kind_gem, 0x0C};
+    editor_state.world_modified = true;
+    EXPECT_EQ(save_editor_recovery(), "RECOVER0.YEB");
+    EXPECT_FALSE(editor_state.world_modified);
+    editor_state.world_modified = true;
+    EXPECT_EQ(save_editor_recovery(), "RECOVER1.YEB");  // the first one is kept
+    ASSERT_TRUE(load_world("RECOVER0", ".YEB", false));
+    EXPECT_EQ(board.tiles[5][5], (Tile{kind_gem, 0x0C}));
+}
+
+}  // namespace
+}  // namespace yeb

@@ -57,7 +57,7 @@ TEST_F(WindowGeometryTest, FramePiecesAtTheStartUpWidth) {
     EXPECT_EQ(frame.bottom_border, "\xC6\xCF" + rule + "\xCF\xB5");
     EXPECT_EQ(frame.title_separator, " \xC6" + rule + "\xB5 ");
     EXPECT_EQ(frame.side_row, " \xB3" + blank + "\xB3 ");
-    EXPECT_EQ(frame.current_line_row, "\xAF" + repeated(' ', 43) + "\xAE");
+    EXPECT_EQ(frame.current_line_row, std::string("\xAF").append(43, ' ').append("\xAE"));
     EXPECT_EQ(frame.top_border.size(), 49u);
     EXPECT_EQ(dot_positions(frame.end_of_text_row),
               (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45}));
@@ -504,7 +504,7 @@ TEST_F(RunWindowTest, AltPPrintsTheTextToThePrintFileAndTheWindowGoesOn) {
     const std::vector<std::string> lines = {"$Heading",   "",
                                             "plain text", "!link;Shown text",
                                             "!bare",      ":label;Label text",
-                                            ":bare",      "$" + std::string(79, 'h')};
+                                            ":bare",      std::string("$").append(79, 'h')};
     TextWindow window = window_of(lines);
     run(window, {key_alt_p, key_down, key_escape});
     EXPECT_EQ(window.current_line, 2);
