@@ -1,13 +1,12 @@
 // Fuzz entry point for world files and saved games: any bytes handed to the
 // loader must be refused with a message or loaded into a world that can be
 // played, switched through and saved - never read out of bounds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "fuzz_support.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
@@ -24,24 +23,6 @@
 namespace {
 
 yeb::platform::HeadlessBackend* backend = nullptr;
-
-bool start_engine() {
-    static yeb::platform::HeadlessBackend headless;
-    backend = &headless;
-    yeb::platform::install_backend(backend);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("yeb-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    yeb::init_screen();
-    yeb::init_input();
-    yeb::set_video_mode(80, 1);
-    yeb::set_window_geometry(5, 3, 50, 18);
-    yeb::seed_random(1);
-    yeb::init_sound();
-    yeb::new_world();
-    return true;
-}
 
 // Runs the current board for a moment of virtual time as the title screen
 // does, every actor taking its turns; then the run is ended, and Escape
@@ -68,14 +49,11 @@ void run_board_briefly() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = start_engine();
-    (void)started;
+    static yeb::platform::HeadlessBackend& headless = yeb::fuzzing::start_engine("world");
+    backend = &headless;
     if (size > 1 << 20) return 0;
 
-    if (std::FILE* file = std::fopen("FUZZ.YEB", "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    yeb::fuzzing::write_file("FUZZ.YEB", data, size);
     // Any window or notice the loader shows is answered at once.
     for (int i = 0; i < 8; ++i) backend->type_key(yeb::key_escape);
     const bool loaded = yeb::load_world("FUZZ", ".YEB", size > 0 && (data[0] & 1));
@@ -87,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         yeb::save_world("FUZZOUT", ".YEB");
     }
-    yeb::key_queue.clear();
-    while (!backend->keyboard_empty()) backend->next_key_byte();
+    yeb::fuzzing::drop_keys(*backend);
     return 0;
 }

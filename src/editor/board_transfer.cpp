@@ -23,33 +23,13 @@ namespace {
 
 constexpr uint8_t choice_import = 0;
 constexpr uint8_t choice_export = 1;
-constexpr size_t notice_line_width = 43;  // what a notice shows of a line
-
-// Breaks text into lines of at most width characters at spaces.
-void append_wrapped(std::vector<std::string>& lines, std::string_view text, size_t width) {
-    std::string line;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
-        start = end + 1;
-    }
-    if (!line.empty()) lines.push_back(line);
-}
 
 void show_damaged_board_file(const std::string& file_name, std::string_view reason) {
     std::vector<std::string> lines;
-    append_wrapped(lines, file_name + " cannot be imported.", notice_line_width);
+    append_notice_text(lines, file_name + " cannot be imported.");
     lines.emplace_back();
     lines.emplace_back("The board file is damaged:");
-    append_wrapped(lines, std::string(reason) + ".", notice_line_width);
+    append_notice_text(lines, std::string(reason) + ".");
     lines.emplace_back();
     lines.emplace_back("The board in memory is unchanged.");
     show_notice("Damaged board file", lines);

@@ -26,7 +26,6 @@ namespace {
 constexpr int max_name_length = 50;
 constexpr int world_state_offset = 4;        // in the current header
 constexpr int older_world_state_offset = 2;  // in the older header
-constexpr int notice_line_width = 43;        // what the notice window shows of a line
 
 constexpr uint8_t sidebar_text_colour = white_on_blue;
 constexpr uint8_t sidebar_notice_colour = yellow_on_blue;
@@ -43,35 +42,15 @@ const std::vector<std::string> io_error_lines = {
     "for saving the game!",
 };
 
-// Breaks text into lines of at most width characters at spaces (a word longer
-// than width gets a line of its own and is cut by the box).
-void append_wrapped(std::vector<std::string>& lines, std::string_view text, size_t width) {
-    std::string line;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
-        start = end + 1;
-    }
-    if (!line.empty()) lines.push_back(line);
-}
-
 // Tells the user that a file was refused, where (the header or a board) and
 // why. Nothing has been changed when this is shown.
 void show_damaged_world(std::string_view file_name, std::string_view where,
                         std::string_view reason) {
     std::vector<std::string> lines;
-    append_wrapped(lines, std::string(file_name) + " cannot be loaded.", notice_line_width);
+    append_notice_text(lines, std::string(file_name) + " cannot be loaded.");
     lines.emplace_back();
     lines.push_back(std::string(where) + " is damaged:");
-    append_wrapped(lines, std::string(reason) + ".", notice_line_width);
+    append_notice_text(lines, std::string(reason) + ".");
     lines.emplace_back();
     lines.emplace_back("The world in memory is unchanged.");
     show_notice("Damaged world", lines);
