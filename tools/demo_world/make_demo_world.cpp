@@ -151,8 +151,9 @@ void courtyard_board() {
     put(44, 7, kind_boulder, 0x0E);
     put(46, 7, kind_boulder, 0x0E);
     put(50, 5, kind_energizer, 0x05);
-    for (int y = 11; y <= 13; ++y) put(7, y, kind_fake, 0x0A);
+    // The west hut: its east wall is fake in the middle, a secret way in.
     frame(2, 10, 7, 14, kind_normal, 0x0A);
+    for (int y = 11; y <= 13; ++y) put(7, y, kind_fake, 0x0A);
     passage(4, 12, 0x5F, 2);  // down to the cellar
     object(20, 14, 2, 0x0F,
            "@Guide\r#end\r:touch\r$Welcome to YEB!\r\rWalk with the arrow keys and shoot\r"
