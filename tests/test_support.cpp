@@ -94,6 +94,29 @@ std::string FolderTest::read_file(const std::string& name) {
     return content.str();
 }
 
+void ScreenWatch::start(platform::HeadlessBackend& backend) {
+    backend.on_time = [this](int64_t) {
+        if (screens.empty() || screens.back().generation != screen.generation) {
+            screens.push_back(screen);
+        }
+    };
+}
+
+std::string ScreenWatch::row_text(const Screen& shown, int row) {
+    std::string text;
+    for (int x = 0; x < screen_width; ++x) text += static_cast<char>(shown.at(x, row).character);
+    return text;
+}
+
+bool ScreenWatch::showed(std::string_view text) const {
+    for (const Screen& shown : screens) {
+        for (int row = 0; row < screen_height; ++row) {
+            if (row_text(shown, row).find(text) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 size_t actor_count_offset(const std::vector<uint8_t>& block) {
     size_t at = 51;
     int covered = 0;

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/screen.h"
 
 namespace yeb::testing {
 
@@ -24,6 +26,19 @@ protected:
     static std::string text_at(int column, int row, int count);
 
     platform::HeadlessBackend backend;
+};
+
+// Keeps every distinct screen seen while the program runs on (a window or a
+// notice is up whenever the program waits for a key), to look at afterwards.
+class ScreenWatch {
+public:
+    void start(platform::HeadlessBackend& backend);
+    static void stop(platform::HeadlessBackend& backend) { backend.on_time = nullptr; }
+    // Whether one of the screens seen held text on one of its rows.
+    bool showed(std::string_view text) const;
+    static std::string row_text(const Screen& shown, int row);
+
+    std::vector<Screen> screens;
 };
 
 // A test that also works in a fresh temporary folder, made current.

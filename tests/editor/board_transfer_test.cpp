@@ -50,11 +50,7 @@ class TransferTest : public testing::FolderTest {
         FolderTest::SetUp();
         init_element_table_for_editing();
         board_file_name = "TEMP";
-        backend.on_time = [this](int64_t) {
-            if (screens_seen.empty() || screens_seen.back().generation != screen.generation) {
-                screens_seen.push_back(screen);
-            }
-        };
+        watch.start(backend);
     }
     void TearDown() override {
         backend.on_time = nullptr;
@@ -102,18 +98,7 @@ class TransferTest : public testing::FolderTest {
         return replaced;
     }
 
-    bool showed(std::string_view text) const {
-        for (const Screen& shown : screens_seen) {
-            for (int row = 0; row < screen_height; ++row) {
-                std::string line;
-                for (int column = 0; column < screen_width; ++column) {
-                    line += static_cast<char>(shown.at(column, row).character);
-                }
-                if (line.find(text) != std::string::npos) return true;
-            }
-        }
-        return false;
-    }
+    bool showed(std::string_view text) const { return watch.showed(text); }
 
     static std::vector<std::string> files_here() {
         std::vector<std::string> names;
@@ -124,7 +109,8 @@ class TransferTest : public testing::FolderTest {
         return names;
     }
 
-    std::vector<Screen> screens_seen;
+    testing::ScreenWatch watch;
+    std::vector<Screen>& screens_seen = watch.screens;
 };
 
 // --- Export and import -------------------------------------------------------------------

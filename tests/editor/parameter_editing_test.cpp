@@ -55,11 +55,7 @@ class ParameterEditingTest : public testing::EngineTest {
             if (index == 0 && none_for_zero) return std::string("None");
             return title_for_boards.empty() ? "Board " + std::to_string(index) : title_for_boards;
         };
-        backend.on_time = [this](int64_t) {
-            if (screens_seen.empty() || screens_seen.back().generation != screen.generation) {
-                screens_seen.push_back(screen);
-            }
-        };
+        watch.start(backend);
     }
     void TearDown() override {
         backend.on_time = nullptr;
@@ -85,18 +81,7 @@ class ParameterEditingTest : public testing::EngineTest {
         EXPECT_TRUE(backend.keyboard_empty()) << "keys left over";
     }
 
-    bool showed(std::string_view text) const {
-        for (const Screen& shown : screens_seen) {
-            for (int row = 0; row < screen_height; ++row) {
-                std::string line;
-                for (int column = 0; column < screen_width; ++column) {
-                    line += static_cast<char>(shown.at(column, row).character);
-                }
-                if (line.find(text) != std::string::npos) return true;
-            }
-        }
-        return false;
-    }
+    bool showed(std::string_view text) const { return watch.showed(text); }
 
     struct BoardQuestion {
         std::string title;
@@ -112,7 +97,8 @@ class ParameterEditingTest : public testing::EngineTest {
     std::vector<BoardQuestion> board_questions;
     int boards_added = 0;
     std::string title_for_boards;
-    std::vector<Screen> screens_seen;
+    testing::ScreenWatch watch;
+    std::vector<Screen>& screens_seen = watch.screens;
 };
 
 // --- The prompts of each kind --------------------------------------------------------

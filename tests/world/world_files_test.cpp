@@ -88,11 +88,7 @@ class WorldFilesTest : public FolderTest {
         FolderTest::SetUp();
         // The screen as it is whenever the program waits for a key: that is
         // when a window is up.
-        backend.on_time = [this](int64_t) {
-            if (screens_seen.empty() || screens_seen.back().generation != screen.generation) {
-                screens_seen.push_back(screen);
-            }
-        };
+        watch.start(backend);
     }
     void TearDown() override {
         backend.on_time = nullptr;
@@ -101,20 +97,10 @@ class WorldFilesTest : public FolderTest {
     }
 
     static std::string row_text(const Screen& shown, int row) {
-        std::string text;
-        for (int x = 0; x < screen_width; ++x)
-            text += static_cast<char>(shown.at(x, row).character);
-        return text;
+        return testing::ScreenWatch::row_text(shown, row);
     }
     // Whether a screen seen while waiting held text on one of its rows.
-    bool showed(std::string_view text) const {
-        for (const Screen& shown : screens_seen) {
-            for (int row = 0; row < screen_height; ++row) {
-                if (row_text(shown, row).find(text) != std::string::npos) return true;
-            }
-        }
-        return false;
-    }
+    bool showed(std::string_view text) const { return watch.showed(text); }
     static bool sidebar_row_blank(int row) {
         if (glyph_at(60, row) != 0xB3) return false;
         for (int x = 60; x < 80; ++x) {
@@ -156,7 +142,8 @@ class WorldFilesTest : public FolderTest {
         EXPECT_EQ(board.actors[1].program_len, object_text_len);
     }
 
-    std::vector<Screen> screens_seen;
+    testing::ScreenWatch watch;
+    std::vector<Screen>& screens_seen = watch.screens;
 };
 
 TEST_F(WorldFilesTest, OneBoardWorldLoadsWithItsState) {
