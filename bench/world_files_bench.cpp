@@ -9,7 +9,7 @@
 #include "elements/element_table.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "world/data_model.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"

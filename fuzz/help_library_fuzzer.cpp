@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "text/text_files.h"

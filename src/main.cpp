@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/script.h"
+#include "frontends/headless/script.h"
 #include "platform/options.h"
-#include "platform/terminal/terminal_backend.h"
+#include "frontends/terminal/terminal_backend.h"
 #if YEB_HAVE_SDL
-#include "platform/sdl/sdl_backend.h"
+#include "frontends/sdl/sdl_backend.h"
 #endif
 #include "editor/board_editor.h"
 #include "shell/startup.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/screen.h"
 
 namespace yeb::testing {

@@ -25,7 +25,7 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "platform/sdl/sdl_backend.h"
+#include "frontends/sdl/sdl_backend.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "elements/element_table.h"
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/sound.h"
 #include "shell/sidebar.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 
 #include "elements/element_table.h"
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"

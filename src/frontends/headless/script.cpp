@@ -1,0 +1,361 @@
+#include "frontends/headless/script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "frontends/headless/screen_dump.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+
+namespace yeb::platform {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    uint8_t code;
+};
+
+// Extended keys are scan code + 128.
+constexpr NamedKey named_keys[] = {
+    {"enter", 13},         {"esc", 27},           {"tab", 9},           {"backspace", 8},
+    {"space", 32},         {"up", 0x48 + 128},    {"down", 0x50 + 128}, {"left", 0x4B + 128},
+    {"right", 0x4D + 128}, {"pgup", 0x49 + 128},  {"pgdn", 0x51 + 128}, {"ins", 0x52 + 128},
+    {"del", 0x53 + 128},   {"home", 0x47 + 128},  {"end", 0x4F + 128},  {"f1", 0x3B + 128},
+    {"f2", 0x3C + 128},    {"f3", 0x3D + 128},    {"f4", 0x3E + 128},   {"f5", 0x3F + 128},
+    {"f6", 0x40 + 128},    {"f7", 0x41 + 128},    {"f8", 0x42 + 128},   {"f9", 0x43 + 128},
+    {"f10", 0x44 + 128},   {"alt-p", 0x19 + 128},
+};
+
+constexpr const char* arrow_names[] = {"up", "down", "left", "right"};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string lower_case(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+// The next UTF-8 code point of text, removed from its front; nullopt for a
+// malformed sequence.
+std::optional<char32_t> take_code_point(std::string_view& text) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = byte(0);
+    size_t length = 1;
+    char32_t code_point = lead;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code_point = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        length = 3;
+        code_point = lead & 0x0F;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2;
+        code_point = lead & 0x1F;
+    } else if (lead >= 0x80) {
+        return std::nullopt;
+    }
+    if (lead >= 0xF5 || text.size() < length) return std::nullopt;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+        code_point = (code_point << 6) | (byte(i) & 0x3F);
+    }
+    // Overlong forms are malformed too.
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code_point < smallest[length] || code_point > 0x10FFFF) return std::nullopt;
+    text.remove_prefix(length);
+    return code_point;
+}
+
+// The character byte whose code-page-437 glyph is code_point.
+std::optional<uint8_t> cp437_byte(char32_t code_point) {
+    if (code_point < 0x80) return static_cast<uint8_t>(code_point);
+    for (int character = 1; character < 256; ++character) {
+        if (cp437_to_unicode[character] == code_point) return static_cast<uint8_t>(character);
+    }
+    return std::nullopt;
+}
+
+// The character bytes of text, written in UTF-8 with code-page-437 glyphs.
+std::optional<std::vector<uint8_t>> text_bytes(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    while (!text.empty()) {
+        const std::optional<char32_t> code_point = take_code_point(text);
+        if (!code_point) return std::nullopt;
+        const std::optional<uint8_t> character = cp437_byte(*code_point);
+        if (!character) return std::nullopt;
+        bytes.push_back(*character);
+    }
+    return bytes;
+}
+
+bool read_text_file(const std::string& file_name, std::string& text) {
+    std::FILE* file = std::fopen(file_name.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
+}
+
+// Parses the line (without its line end) into command, or returns what is
+// wrong with it. has_command is false for a blank line or a comment.
+std::optional<std::string> parse_line(std::string_view line, ScriptCommand& command,
+                                      bool& has_command) {
+    has_command = false;
+    std::string_view content = line;
+    while (!content.empty() && is_blank(content.front())) content.remove_prefix(1);
+    if (trim(content).empty() || content.front() == '#') return std::nullopt;
+
+    size_t word_end = 0;
+    while (word_end < content.size() && !is_blank(content[word_end])) ++word_end;
+    const std::string word = lower_case(content.substr(0, word_end));
+    const std::string_view rest = content.substr(word_end);
+    const std::string_view argument = trim(rest);
+    has_command = true;
+
+    if (word == "wait") {
+        int64_t hundredths = 0;
+        const auto [end, error] =
+            std::from_chars(argument.data(), argument.data() + argument.size(), hundredths);
+        if (argument.empty() || error != std::errc{} || end != argument.data() + argument.size() ||
+            hundredths < 0 || hundredths > max_wait_hundredths) {
+            return "wait needs a whole number of hundredths of a second from 0 to " +
+                   std::to_string(max_wait_hundredths) + ", not " + quoted(argument);
+        }
+        command.kind = ScriptCommandKind::wait;
+        command.wait_hundredths = hundredths;
+        return std::nullopt;
+    }
+    if (word == "key") {
+        if (argument.empty()) return std::string("key needs a key name");
+        const std::optional<ScriptKey> key = parse_key_name(argument);
+        if (!key) return "unknown key name " + quoted(argument);
+        command.kind = ScriptCommandKind::keys;
+        command.keys = {*key};
+        return std::nullopt;
+    }
+    if (word == "type") {
+        // The text is everything after one space, spaces included.
+        if (rest.size() < 2 || rest.front() != ' ') {
+            return std::string("type needs a text after one space");
+        }
+        const std::optional<std::vector<uint8_t>> bytes = text_bytes(rest.substr(1));
+        if (!bytes) return "type holds a character that is not in code page 437";
+        command.kind = ScriptCommandKind::keys;
+        for (uint8_t byte : *bytes) command.keys.push_back(ScriptKey{byte, false});
+        return std::nullopt;
+    }
+    if (word == "dump") {
+        if (argument.empty()) return std::string("dump needs a file name");
+        command.kind = ScriptCommandKind::dump;
+        command.file_name = std::string(argument);
+        return std::nullopt;
+    }
+    return "unknown line " + quoted(trim(content)) + " (a line is wait, key, type or dump)";
+}
+
+}  // namespace
+
+std::optional<ScriptKey> parse_key_name(std::string_view name) {
+    // A single character stands for itself, whatever its case.
+    std::string_view rest = name;
+    if (!rest.empty()) {
+        if (const std::optional<char32_t> code_point = take_code_point(rest);
+            code_point && rest.empty() && *code_point > ' ') {
+            if (const std::optional<uint8_t> character = cp437_byte(*code_point)) {
+                return ScriptKey{*character, false};
+            }
+        }
+    }
+
+    std::string lowered = lower_case(name);
+    bool shift = false;
+    if (lowered.starts_with("shift+")) {
+        lowered.erase(0, 6);
+        bool is_arrow = false;
+        for (const char* arrow : arrow_names) is_arrow = is_arrow || lowered == arrow;
+        if (!is_arrow) return std::nullopt;
+        shift = true;
+    }
+    for (const NamedKey& key : named_keys) {
+        if (lowered == key.name) return ScriptKey{key.code, shift};
+    }
+    if (lowered.size() == 6 && lowered.starts_with("ctrl-") && lowered[5] >= 'a' &&
+        lowered[5] <= 'z') {
+        return ScriptKey{static_cast<uint8_t>(lowered[5] - 'a' + 1), false};
+    }
+    return std::nullopt;
+}
+
+ParsedScript parse_script(std::string_view text) {
+    ParsedScript script;
+    int line_number = 0;
+    while (!text.empty()) {
+        ++line_number;
+        const size_t line_end = text.find('\n');
+        std::string_view line = text.substr(0, line_end);
+        text = line_end == std::string_view::npos ? std::string_view() : text.substr(line_end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        ScriptCommand command;
+        command.line_number = line_number;
+        bool has_command = false;
+        if (std::optional<std::string> error = parse_line(line, command, has_command)) {
+            script.commands.clear();
+            script.error = ScriptError{line_number, std::move(*error)};
+            return script;
+        }
+        if (has_command) script.commands.push_back(std::move(command));
+    }
+    return script;
+}
+
+std::string format_sound_log(const std::vector<SpeakerEvent>& events) {
+    std::string log;
+    char line[64];
+    for (const SpeakerEvent& event : events) {
+        const long long milliseconds = event.time_us / 1000;
+        const int thousandths = static_cast<int>(event.time_us % 1000);
+        if (event.frequency_hz == 0) {
+            std::snprintf(line, sizeof line, "%lld.%03d off\n", milliseconds, thousandths);
+        } else {
+            std::snprintf(line, sizeof line, "%lld.%03d on %u\n", milliseconds, thousandths,
+                          static_cast<unsigned>(event.frequency_hz));
+        }
+        log += line;
+    }
+    return log;
+}
+
+// --- The runner ----------------------------------------------------------------
+
+ScriptRunner::ScriptRunner(HeadlessBackend& backend, std::vector<ScriptCommand> commands,
+                           AutomationOutputs outputs)
+    : backend_(backend), commands_(std::move(commands)), outputs_(std::move(outputs)) {}
+
+ScriptRunner::~ScriptRunner() {
+    backend_.on_time = nullptr;
+    backend_.on_starved = nullptr;
+}
+
+void ScriptRunner::attach() {
+    backend_.on_time = [this](int64_t now_us) { take_due_lines(now_us); };
+    backend_.on_starved = [this] {
+        // A program that waits for a key while a wait of the script runs simply
+        // waits on; once every line is done the run is over anyway.
+        if (!finished_ && next_line_ == commands_.size() && backend_.now_us() >= due_us_) {
+            finish(0);
+        }
+    };
+}
+
+void ScriptRunner::take_due_lines(int64_t now_us) {
+    while (!finished_ && next_line_ < commands_.size() && now_us >= due_us_) {
+        const ScriptCommand& command = commands_[next_line_++];
+        switch (command.kind) {
+            case ScriptCommandKind::wait:
+                due_us_ = now_us + command.wait_hundredths * 10'000;
+                break;
+            case ScriptCommandKind::keys:
+                for (const ScriptKey& key : command.keys) backend_.type_key(key.code, key.shift);
+                break;
+            case ScriptCommandKind::dump:
+                if (!write_text_file(command.file_name,
+                                     format_screen_dump(screen_cell_bytes(screen)))) {
+                    std::fprintf(stderr, "yeb: line %d: cannot write the dump %s: %s\n",
+                                 command.line_number, command.file_name.c_str(),
+                                 std::strerror(errno));
+                    finish(exit_output_failed);
+                }
+                break;
+        }
+    }
+    if (!finished_ && next_line_ == commands_.size() && now_us >= due_us_) finish(0);
+}
+
+bool ScriptRunner::write_outputs(const std::vector<uint8_t>& final_cells) {
+    bool written = true;
+    if (!outputs_.dump_file.empty() &&
+        !write_text_file(outputs_.dump_file, format_screen_dump(final_cells))) {
+        std::fprintf(stderr, "yeb: cannot write the dump %s: %s\n", outputs_.dump_file.c_str(),
+                     std::strerror(errno));
+        written = false;
+    }
+    if (!outputs_.sound_log_file.empty() &&
+        !write_text_file(outputs_.sound_log_file, format_sound_log(backend_.speaker_events()))) {
+        std::fprintf(stderr, "yeb: cannot write the sound log %s: %s\n",
+                     outputs_.sound_log_file.c_str(), std::strerror(errno));
+        written = false;
+    }
+    return written;
+}
+
+void ScriptRunner::finish(int exit_code) {
+    finished_ = true;
+    if (!write_outputs(screen_cell_bytes(screen))) exit_code = exit_output_failed;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    end_run(exit_code);
+}
+
+int run_automated(const Options& options, ProgramEntry program) {
+    std::string text;
+    if (!read_text_file(options.script_file, text)) {
+        std::fprintf(stderr, "yeb: cannot read the script %s: %s\n", options.script_file.c_str(),
+                     std::strerror(errno));
+        return exit_bad_usage;
+    }
+    ParsedScript script = parse_script(text);
+    if (script.error) {
+        std::fprintf(stderr, "yeb: %s:%d: %s\n", options.script_file.c_str(),
+                     script.error->line_number, script.error->message.c_str());
+        return exit_bad_usage;
+    }
+
+    fixed_random_seed = options.seed;
+    HeadlessBackend backend;
+    install_backend(&backend);
+    ScriptRunner runner(backend, std::move(script.commands),
+                        AutomationOutputs{options.dump_file, options.sound_log_file});
+    runner.attach();
+
+    int exit_code = program(options.program_parameters);
+
+    // The program quit by itself before the script was done: its last picture
+    // is the one it showed when shut-down began.
+    const std::vector<uint8_t>& at_shutdown = backend.screen_at_shutdown();
+    if (!runner.write_outputs(at_shutdown.empty() ? screen_cell_bytes(screen) : at_shutdown)) {
+        exit_code = exit_output_failed;
+    }
+    install_backend(nullptr);
+    return exit_code;
+}
+
+}  // namespace yeb::platform

@@ -1,0 +1,90 @@
+// Two ways of putting the 640 x 350 picture into the window, 4:3, scaled
+// with sharp pixels and letterboxed in the border colour:
+//
+// - RendererPresenter hands the picture to an SDL renderer as a texture and
+//   lets it scale; right where the renderer runs on a graphics card.
+// - SurfacePresenter scales the changed cells itself into the window's
+//   surface and updates only those rectangles; far cheaper where there is
+//   no graphics card (OpenGL emulated on the processor, remote displays),
+//   since an idle screen then costs a few small copies a second.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/sdl/text_renderer.h"
+#include "frontends/sdl/window_geometry.h"
+
+namespace yeb::platform {
+
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    // Shows the picture: the cells that changed in its last render, or all of
+    // it, border included, when everything is true.
+    virtual void present(const TextRenderer& picture, uint8_t border_colour, bool everything) = 0;
+    // What the window shows after the last present, as ARGB8888 pixels.
+    virtual bool read_window(const TextRenderer& picture, uint8_t border_colour,
+                             std::vector<uint32_t>& pixels, int& width, int& height) = 0;
+    // The graphics device was reset: whatever it held must be made again.
+    virtual bool recreate(std::string& failure_reason) { return (void)failure_reason, true; }
+    virtual const char* name() const = 0;
+};
+
+class RendererPresenter final : public Presenter {
+  public:
+    ~RendererPresenter() override;
+    // renderer_flags: 0 for SDL's first choice, SDL_RENDERER_SOFTWARE for its
+    // own drawing on the processor.
+    static std::unique_ptr<RendererPresenter> create(SDL_Window* window, Uint32 renderer_flags,
+                                                     std::string& failure_reason);
+    void present(const TextRenderer& picture, uint8_t border_colour, bool everything) override;
+    bool read_window(const TextRenderer& picture, uint8_t border_colour,
+                     std::vector<uint32_t>& pixels, int& width, int& height) override;
+    bool recreate(std::string& failure_reason) override;
+    const char* name() const override;
+    // Whether the renderer draws on the processor: SDL's software renderer,
+    // or OpenGL emulated by a software rasteriser.
+    bool draws_on_processor() const;
+
+  private:
+    RendererPresenter() = default;
+    void draw_frame(uint8_t border_colour);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool texture_current_ = false;
+};
+
+class SurfacePresenter final : public Presenter {
+  public:
+    // nullptr when the window has no surface of 32-bit pixels.
+    static std::unique_ptr<SurfacePresenter> create(SDL_Window* window,
+                                                    std::string& failure_reason);
+    void present(const TextRenderer& picture, uint8_t border_colour, bool everything) override;
+    bool read_window(const TextRenderer& picture, uint8_t border_colour,
+                     std::vector<uint32_t>& pixels, int& width, int& height) override;
+    const char* name() const override { return "window surface"; }
+
+  private:
+    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+    // Fits the picture to the surface's size; false when there is no surface.
+    bool fit_to_surface(SDL_Surface*& surface, bool& resized);
+    // Scales the picture pixels [x0, x1) x [y0, y1) into the surface.
+    void scale(const TextRenderer& picture, SDL_Surface* surface, int x0, int y0, int x1, int y1);
+    // The rectangle of the surface that shows the picture pixels given.
+    SDL_Rect output_rect(int x0, int y0, int x1, int y1) const;
+
+    SDL_Window* window_;
+    int width_ = 0;
+    int height_ = 0;
+    PixelRect fit_;
+    std::vector<int> source_column_;  // for each surface column inside fit_
+    std::vector<int> source_row_;     // for each surface row inside fit_
+};
+
+}  // namespace yeb::platform

@@ -1,0 +1,160 @@
+#include "frontends/terminal/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace yeb::platform {
+namespace {
+
+TerminalKey plain(uint8_t byte) { return TerminalKey{byte, false, false}; }
+TerminalKey extended(uint8_t scan_code, bool shift = false) {
+    return TerminalKey{scan_code, true, shift};
+}
+
+struct SequenceCase {
+    const char* name;
+    std::string bytes;
+    std::vector<TerminalKey> keys;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TerminalKey> parse(const std::vector<std::string>& pieces) {
+    KeySequenceParser parser;
+    std::vector<TerminalKey> keys;
+    for (const std::string& piece : pieces) parser.feed(piece, keys);
+    EXPECT_FALSE(parser.waiting()) << "bytes left waiting for a timeout";
+    return keys;
+}
+
+std::string describe(const std::vector<TerminalKey>& keys) {
+    std::string text;
+    for (const TerminalKey& key : keys) {
+        text += (key.extended ? "ext " : "chr ") + std::to_string(key.byte) +
+                (key.shift ? " shift" : "") + "; ";
+    }
+    return text;
+}
+
+class SequenceTest : public ::testing::TestWithParam<SequenceCase> {};
+
+// Every case is read whole, one byte at a time, and split in two at every
+// place: terminals and links cut their writes anywhere.
+TEST_P(SequenceTest, GivesItsKeysHoweverTheBytesAreSplit) {
+    const SequenceCase& c = GetParam();
+    const std::string expected = describe(c.keys);
+    EXPECT_EQ(describe(parse({c.bytes})), expected) << "read whole";
+    std::vector<std::string> single_bytes;
+    for (char byte : c.bytes) single_bytes.emplace_back(1, byte);
+    EXPECT_EQ(describe(parse(single_bytes)), expected) << "one byte at a time";
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+        EXPECT_EQ(describe(parse({c.bytes.substr(0, cut), c.bytes.substr(cut)})), expected)
+            << "split after " << cut << " bytes";
+    }
+}
+
+const SequenceCase sequence_cases[] = {
+    // Plain characters and control keys.
+    {"Letters", "aZ", {plain('a'), plain('Z')}},
+    {"EnterAsCarriageReturn", "\r", {plain(13)}},
+    {"EnterAsLineFeed", "\n", {plain(13)}},
+    {"BackspaceAsDelete", "\x7f", {plain(8)}},
+    {"BackspaceAsControlH", "\x08", {plain(8)}},
+    {"Tab", "\t", {plain(9)}},
+    {"ControlKeys", "\x01\x03\x1a", {plain(1), plain(3), plain(26)}},
+    {"NulIsDropped", std::string("\0x", 2), {plain('x')}},
+    // Cursor keys, plain, in application mode, shifted.
+    {"Arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
+     {extended(0x48), extended(0x50), extended(0x4D), extended(0x4B)}},
+    {"ApplicationArrows", "\x1bOA\x1bOB\x1bOC\x1bOD",
+     {extended(0x48), extended(0x50), extended(0x4D), extended(0x4B)}},
+    {"ShiftArrows", "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D",
+     {extended(0x48, true), extended(0x50, true), extended(0x4D, true), extended(0x4B, true)}},
+    {"ControlArrowIsNotShifted", "\x1b[1;5C", {extended(0x4D)}},
+    {"ControlShiftArrowIsShifted", "\x1b[1;6D", {extended(0x4B, true)}},
+    {"RxvtShiftArrows", "\x1b[a\x1b[d", {extended(0x48, true), extended(0x4B, true)}},
+    {"RxvtControlArrows", "\x1bOb", {extended(0x50)}},
+    // Function keys in the forms of xterm, rxvt and the Linux console.
+    {"F1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS",
+     {extended(0x3B), extended(0x3C), extended(0x3D), extended(0x3E)}},
+    {"F1ToF5Numbered", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+     {extended(0x3B), extended(0x3C), extended(0x3D), extended(0x3E), extended(0x3F)}},
+    {"F6ToF10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+     {extended(0x40), extended(0x41), extended(0x42), extended(0x43), extended(0x44)}},
+    {"F11AndF12", "\x1b[23~\x1b[24~", {extended(0x85), extended(0x86)}},
+    {"LinuxConsoleF1ToF5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     {extended(0x3B), extended(0x3C), extended(0x3D), extended(0x3E), extended(0x3F)}},
+    {"ShiftF1", "\x1b[1;2P\x1bO2Q", {extended(0x3B, true), extended(0x3C, true)}},
+    // Editing keys.
+    {"PageUpAndDown", "\x1b[5~\x1b[6~", {extended(0x49), extended(0x51)}},
+    {"ShiftPageUp", "\x1b[5;2~\x1b[5$", {extended(0x49, true), extended(0x49, true)}},
+    {"InsertAndDelete", "\x1b[2~\x1b[3~", {extended(0x52), extended(0x53)}},
+    {"HomeInEveryForm", "\x1b[H\x1b[1~\x1b[7~\x1bOH",
+     {extended(0x47), extended(0x47), extended(0x47), extended(0x47)}},
+    {"EndInEveryForm", "\x1b[F\x1b[4~\x1b[8~\x1bOF",
+     {extended(0x4F), extended(0x4F), extended(0x4F), extended(0x4F)}},
+    {"ShiftTab", "\x1b[Z", {extended(0x0F, true)}},
+    {"KeypadEnter", "\x1bOM", {plain(13)}},
+    {"AltP", "\x1bp\x1bP", {extended(0x19), extended(0x19)}},
+    // Escape followed by keys that do not make a sequence.
+    {"EscapeThenLetter", "\x1bx", {plain(27), plain('x')}},
+    {"EscapeThenEnter", "\x1b\r", {plain(27), plain(13)}},
+    {"EscapeThenSequence", "\x1b\x1b[A", {plain(27), extended(0x48)}},
+    {"MixedInOneRead", "ab\x1b[Ac", {plain('a'), plain('b'), extended(0x48), plain('c')}},
+    // Characters typed in UTF-8.
+    {"Utf8WithACodePageGlyph", "\xc3\xa9\xe2\x96\x91", {plain(0x82), plain(0xB0)}},
+    {"Utf8WithoutOneIsDropped", "\xe2\x82\xac\xf0\x9f\x98\x80x", {plain('x')}},
+    {"Utf8OfALowGlyphIsDropped", "\xe2\x98\xba", {}},
+    {"BrokenUtf8IsDropped", "\x80\xc3x\xe0\x80\x80y", {plain('x'), plain('y')}},
+    // Sequences that are no key.
+    {"UnknownNumberIsDropped", "\x1b[99~x", {plain('x')}},
+    {"PrivateReportIsDropped", "\x1b[?1;2cx", {plain('x')}},
+    {"ControlByteBreaksASequence", "\x1b[1\r", {plain(13)}},
+    {"OverlongSequenceIsDropped", "\x1b[" + std::string(40, '1') + "~y", {plain('y')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SequenceTest, ::testing::ValuesIn(sequence_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeySequenceParserTest, LoneEscapeWaitsForTheTimeout) {
+    KeySequenceParser parser;
+    std::vector<TerminalKey> keys;
+    parser.feed("\x1b", keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(parser.waiting());
+    parser.timeout_elapsed(keys);
+    EXPECT_EQ(describe(keys), describe({plain(27)}));
+    EXPECT_FALSE(parser.waiting());
+    // The parser starts afresh.
+    keys.clear();
+    parser.feed("\x1b[B", keys);
+    EXPECT_EQ(describe(keys), describe({extended(0x50)}));
+}
+
+TEST(KeySequenceParserTest, TimeoutSettlesUnfinishedSequences) {
+    struct Case {
+        std::string bytes;
+        std::vector<TerminalKey> keys;
+    };
+    const Case cases[] = {
+        {"\x1b[", {plain(27), plain('[')}},  // Escape, then '[' typed quickly
+        {"\x1bO", {plain(27), plain('O')}},
+        {"\x1b[1;", {}},     // the rest of a sequence lost: nothing
+        {"\xe2\x96", {}},    // half a UTF-8 character
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        KeySequenceParser parser;
+        std::vector<TerminalKey> keys;
+        parser.feed(c.bytes, keys);
+        EXPECT_TRUE(keys.empty()) << describe(keys);
+        EXPECT_EQ(parser.waiting(), !c.bytes.empty());
+        parser.timeout_elapsed(keys);
+        EXPECT_EQ(describe(keys), describe(c.keys)) << "after " << c.bytes.size() << " bytes";
+        EXPECT_FALSE(parser.waiting());
+    }
+}
+
+}  // namespace
+}  // namespace yeb::platform
