@@ -49,10 +49,6 @@ void write_cursor_cross() {
     write_glyph(editor_state.cursor_x - 1, editor_state.cursor_y - 1, white_on_black, cursor_glyph);
 }
 
-bool in_playfield(int x, int y) {
-    return x >= 1 && x <= board_width && y >= 1 && y <= board_height;
-}
-
 const BoardChoiceServices board_choice_services{choose_board, add_board, board_title_of};
 
 // Runs the parameter dialog of actor actor_index on the editor's copy slot.

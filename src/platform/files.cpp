@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace yeb::platform {
@@ -13,7 +15,12 @@ namespace yeb::platform {
 namespace {
 
 int16_t last_result = io_ok;
+bool last_result_from_writing = false;
 int writes_until_failure = 0;
+
+constexpr std::string_view temporary_marker = ".tmp";
+constexpr int max_link_depth = 40;
+constexpr mode_t new_file_mode = 0644;
 
 int16_t result_from_errno(int error, int16_t fallback) {
     switch (error) {
@@ -29,7 +36,15 @@ int16_t result_from_errno(int error, int16_t fallback) {
     }
 }
 
-void set_result(int16_t code) { last_result = code; }
+void set_result(int16_t code) {
+    last_result = code;
+    last_result_from_writing = false;
+}
+
+void set_write_result(int16_t code) {
+    last_result = code;
+    last_result_from_writing = code != io_ok;
+}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -66,15 +81,105 @@ void sync_folder(const std::string& path) {
     }
 }
 
+// Follows symbolic links from path to the file they lead to (which need not
+// exist yet). False when the links run in a circle or too deep.
+bool follow_links(const std::string& path, std::string& target) {
+    target = path;
+    for (int depth = 0; depth < max_link_depth; ++depth) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) return false;
+        link.resize(static_cast<size_t>(length));
+        std::string folder, base;
+        split_path(target, folder, base);
+        target = (!link.empty() && link.front() == '/') ? link : folder + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Whether the user may write here: the system allows it and the mode keeps a
+// write bit (a program running with every right still leaves a file that was
+// made read-only alone).
+bool writable(const std::string& path, const struct stat& info) {
+    return ::access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+}
+
+// The process number in a temporary file's name ("." + base + ".tmp" +
+// digits), or -1 when the name is not one of ours. With base empty the
+// temporary file of any file matches.
+long temporary_writer(std::string_view name, std::string_view base) {
+    const size_t marker = name.rfind(temporary_marker);
+    if (name.empty() || name.front() != '.' || marker == std::string_view::npos || marker < 2) {
+        return -1;
+    }
+    const std::string_view digits = name.substr(marker + temporary_marker.size());
+    if (digits.empty() || digits.size() > 9) return -1;
+    long writer = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        writer = writer * 10 + (c - '0');
+    }
+    if (!base.empty() && !equal_ignoring_case(name.substr(1, marker - 1), base)) return -1;
+    return writer;
+}
+
+// Removes a temporary file whose writer is gone: no process of that number
+// runs (other than this one), and no one holds the file's lock. The lock
+// also covers a writer whose number was taken over by another process.
+void remove_if_abandoned(const std::string& path, long writer) {
+    if (writer != ::getpid() && (::kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH)) {
+        return;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 &&
+        S_ISREG(opened.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+        ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+}
+
+// Removes the abandoned temporary files in folder: those of the file base,
+// or all of ours when base is empty.
+void remove_abandoned_temporaries(const std::string& folder, std::string_view base) {
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr) return;
+    std::vector<std::pair<std::string, long>> found;
+    while (const dirent* entry = ::readdir(directory)) {
+        const long writer = temporary_writer(entry->d_name, base);
+        if (writer > 0) found.emplace_back(folder + entry->d_name, writer);
+    }
+    ::closedir(directory);
+    for (const auto& [path, writer] : found) remove_if_abandoned(path, writer);
+}
+
 }  // namespace
 
 int16_t take_io_result() {
     const int16_t code = last_result;
     last_result = io_ok;
+    last_result_from_writing = false;
     return code;
 }
 
 int16_t peek_io_result() { return last_result; }
+
+bool io_result_from_writing() { return last_result_from_writing; }
+
+bool is_plain_file_name(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    for (const char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (c == '/' || c == '\\' || c == ':' || byte < 32 || byte == 127) return false;
+    }
+    return true;
+}
 
 void fail_write_after(int n) { writes_until_failure = n; }
 
@@ -122,7 +227,7 @@ bool open_for_appending(std::string_view name, File& file) {
     file.path = resolve_file_name(name);
     file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file.descriptor < 0) {
-        set_result(result_from_errno(errno, io_access_denied));
+        set_write_result(result_from_errno(errno, io_access_denied));
         return false;
     }
     set_result(io_ok);
@@ -148,16 +253,49 @@ bool seek_file(File& file, int64_t offset) {
 
 bool begin_replace(std::string_view name, File& file) {
     file = File{};
-    file.path = resolve_file_name(name);
+    if (!follow_links(resolve_file_name(name), file.path)) {
+        set_write_result(result_from_errno(errno, io_path_not_found));
+        return false;
+    }
     std::string folder, base;
     split_path(file.path, folder, base);
-    file.temporary = folder + "." + base + ".tmp" + std::to_string(::getpid());
-    file.descriptor =
-        ::open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    // What the user set stays: a read-only file or folder is not replaced,
+    // and the new file gets the old one's permission bits.
+    struct stat old_file {};
+    const bool replacing = ::stat(file.path.c_str(), &old_file) == 0;
+    struct stat folder_info {};
+    const std::string folder_path = folder.empty() ? "." : folder;
+    if (::stat(folder_path.c_str(), &folder_info) != 0) {
+        set_write_result(result_from_errno(errno, io_path_not_found));
+        return false;
+    }
+    if ((replacing && (!S_ISREG(old_file.st_mode) || !writable(file.path, old_file))) ||
+        !writable(folder_path, folder_info)) {
+        set_write_result(io_access_denied);
+        return false;
+    }
+
+    remove_abandoned_temporaries(folder, base);
+    file.temporary = folder + "." + base + std::string(temporary_marker) + std::to_string(::getpid());
+    // A file of this name can only be left by an earlier process that had
+    // this one's number; it is never shared with it.
+    ::unlink(file.temporary.c_str());
+    file.descriptor = ::open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                             replacing ? 0600 : new_file_mode);
     if (file.descriptor < 0) {
-        set_result(result_from_errno(errno, io_access_denied));
+        set_write_result(result_from_errno(errno, io_access_denied));
         file.temporary.clear();
         return false;
+    }
+    // Held until the file is in place or given up, so that no one takes it
+    // for abandoned meanwhile.
+    ::flock(file.descriptor, LOCK_EX);
+    if (replacing) {
+        // The owner is kept only where the system allows it.
+        [[maybe_unused]] const int owned =
+            ::fchown(file.descriptor, old_file.st_uid, old_file.st_gid);
+        ::fchmod(file.descriptor, old_file.st_mode & 0777);
     }
     set_result(io_ok);
     return true;
@@ -165,14 +303,15 @@ bool begin_replace(std::string_view name, File& file) {
 
 bool commit_replace(File& file) {
     if (!file.is_open()) {
-        set_result(io_file_not_open);
+        set_write_result(io_file_not_open);
         return false;
     }
-    const bool synced = ::fsync(file.descriptor) == 0;
-    const bool closed = ::close(file.descriptor) == 0;
+    const bool placed = ::fsync(file.descriptor) == 0 &&
+                        ::rename(file.temporary.c_str(), file.path.c_str()) == 0;
+    ::close(file.descriptor);
     file.descriptor = -1;
-    if (!synced || !closed || ::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-        set_result(io_disk_write_error);
+    if (!placed) {
+        set_write_result(io_disk_write_error);
         ::unlink(file.temporary.c_str());
         file.temporary.clear();
         return false;
@@ -184,9 +323,9 @@ bool commit_replace(File& file) {
 }
 
 void abort_replace(File& file) {
+    if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
     if (file.is_open()) ::close(file.descriptor);
     file.descriptor = -1;
-    if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
     file.temporary.clear();
 }
 
@@ -212,11 +351,11 @@ bool read_block(File& file, void* buffer, size_t count) {
 
 bool write_block(File& file, const void* buffer, size_t count) {
     if (!file.is_open()) {
-        set_result(io_file_not_open);
+        set_write_result(io_file_not_open);
         return false;
     }
     if (writes_until_failure > 0 && --writes_until_failure == 0) {
-        set_result(io_disk_write_error);
+        set_write_result(io_disk_write_error);
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(buffer);
@@ -225,7 +364,7 @@ bool write_block(File& file, const void* buffer, size_t count) {
         const ssize_t put = ::write(file.descriptor, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            set_result(io_disk_write_error);
+            set_write_result(io_disk_write_error);
             return false;
         }
         done += static_cast<size_t>(put);
@@ -298,7 +437,7 @@ void close_file(File& file) {
 bool delete_file(std::string_view name) {
     const std::string path = resolve_file_name(name);
     if (::unlink(path.c_str()) != 0) {
-        set_result(result_from_errno(errno, io_access_denied));
+        set_write_result(result_from_errno(errno, io_access_denied));
         return false;
     }
     set_result(io_ok);
@@ -306,6 +445,7 @@ bool delete_file(std::string_view name) {
 }
 
 std::vector<std::string> find_files(std::string_view extension) {
+    remove_abandoned_temporaries("", "");
     std::vector<std::string> names;
     DIR* directory = ::opendir(".");
     if (directory == nullptr) {

@@ -5,7 +5,14 @@
 // Names are looked up without regard to letter case, so "MYWORLD.YEB" finds
 // "myworld.yeb"; a file that does not exist yet is created with the name as
 // given. Replacing a file goes through a temporary file in the same folder
-// that is renamed over the old one only once every write has succeeded.
+// that is renamed over the old one only once every write has succeeded; the
+// new file keeps the old one's permission bits, a symbolic link is followed
+// and its target replaced, and a read-only file or folder is not replaced.
+//
+// A temporary file is named "." + the file's name + ".tmp" + the writer's
+// process number, and is locked while it is written. One whose writer is
+// gone (a program killed in the middle of a save) is removed the next time
+// its file is replaced or its folder is listed.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +37,8 @@ enum IoResult : int16_t {
 
 struct File {
     int descriptor = -1;
-    std::string path;       // the file as found or to be created
+    std::string path;       // the file as found or to be created (when replacing,
+                            // the file a symbolic link leads to)
     std::string temporary;  // while replacing: the file being written
     std::string pending;    // text read ahead by read_text_line
     bool at_end = false;
@@ -40,6 +48,14 @@ struct File {
 // The result of the last operation; reading it clears it.
 int16_t take_io_result();
 int16_t peek_io_result();
+// Whether the last failure came from writing (creating or replacing a file,
+// or a write), as opposed to reading.
+bool io_result_from_writing();
+
+// Whether a name that comes from a file (a world's stored name, a help link)
+// names a file in the current folder: it is not empty and holds no path
+// separator, drive colon, control character or "..".
+bool is_plain_file_name(std::string_view name);
 
 // The existing file whose name matches without regard to case (the exact
 // name first), or the name itself when none does.
@@ -50,8 +66,9 @@ bool open_for_reading(std::string_view name, File& file);
 // Opens the named file for writing at its end, creating it when it does not
 // exist yet.
 bool open_for_appending(std::string_view name, File& file);
-// Starts replacing (or creating) the named file. Nothing happens to an
-// existing file until commit_replace.
+// Starts replacing (or creating) the named file; a symbolic link is followed
+// to the file it names. Refused as access denied when the file or its folder
+// is read-only. Nothing happens to an existing file until commit_replace.
 bool begin_replace(std::string_view name, File& file);
 // Flushes the new file to disk and puts it in place of the old one.
 bool commit_replace(File& file);
@@ -74,6 +91,7 @@ bool delete_file(std::string_view name);
 
 // The names of the files in the current folder whose name ends in extension
 // (compared without regard to case), in the order the folder lists them.
+// Temporary files left by writers that are gone are removed on the way.
 std::vector<std::string> find_files(std::string_view extension);
 
 // Test hook: the n-th write from now fails as a full disk would (n >= 1);

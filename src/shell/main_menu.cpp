@@ -30,7 +30,7 @@ bool act_on_menu_key(bool& redraw) {
             break;
         case 'P':
             if (world_state.needs_reload && !debug_mode) {
-                start_play = load_world(world_state.world_name.view(), ".YEB", false);
+                start_play = reload_world();
                 return_board = world_state.current_board;
             } else {
                 start_play = true;

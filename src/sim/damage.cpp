@@ -33,7 +33,10 @@ void damage_actor(int16_t i) {
             static_cast<uint8_t>(0x70 + element_table[kind_player].colour % 16);
         if (world_state.health > 0) {
             world_state.board_time = 0;
-            if (board.settings.reenter_when_zapped) {
+            // A board never entered since it was made holds no re-entry
+            // point ((0, 0)): the player then stays where it was hurt.
+            const BoardSettings& settings = board.settings;
+            if (settings.reenter_when_zapped && in_playfield(settings.entry_x, settings.entry_y)) {
                 queue_sound(4, zapped_sound);
                 const int16_t old_x = player.x;
                 const int16_t old_y = player.y;

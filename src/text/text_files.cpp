@@ -81,13 +81,9 @@ void load_library_text(int32_t offset, TextWindow& window) {
 }
 
 // Help texts on disk come from the current folder only: a name that points
-// into another folder is not read.
-bool names_a_file_here(std::string_view name) {
-    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos;
-}
-
+// elsewhere (or at a device) is not read.
 void load_disk_text(const std::string& name, TextWindow& window) {
-    if (!names_a_file_here(name)) return;
+    if (!platform::is_plain_file_name(name)) return;
     platform::File file;
     if (platform::open_for_reading(name, file)) {
         std::string line;

@@ -26,6 +26,7 @@ bool debug_mode = false;
 bool editor_mode = false;
 ShortString<50> start_world_name;
 ShortString<50> loaded_world_file;
+ShortString<50> world_file_to_reload;
 ShortString<50> saved_game_name{"SAVED"};
 ShortString<50> board_file_name{"TEMP"};
 std::vector<uint8_t> pack_buffer;

@@ -25,6 +25,10 @@ constexpr int board_grid_width = board_width + 2;    // x = 0..61 with the edge 
 constexpr int board_grid_height = board_height + 2;  // y = 0..26 with the edge ring
 constexpr int playfield_cells = board_width * board_height;
 
+constexpr bool in_playfield(int x, int y) {
+    return x >= 1 && x <= board_width && y >= 1 && y <= board_height;
+}
+
 constexpr int max_actor_index = 150;  // actors 0..150 may be in use
 constexpr int max_board_index = 100;  // boards 0..100
 constexpr int pack_buffer_size = 20000;
@@ -228,6 +232,10 @@ extern bool debug_mode;
 extern bool editor_mode;
 extern ShortString<50> start_world_name;
 extern ShortString<50> loaded_world_file;
+// The world file that the main menu loads the world from again before play:
+// the world file last loaded or saved under a name, or for a restored game
+// the world its stored name names. Empty when there is none.
+extern ShortString<50> world_file_to_reload;
 extern ShortString<50> saved_game_name;
 extern ShortString<50> board_file_name;
 // Scratch space for assembling a packed board or a file header. It grows when

@@ -1,7 +1,5 @@
 #include "world/high_scores.h"
 
-#include <algorithm>
-
 #include "platform/files.h"
 #include "shell/prompts.h"
 #include "sim/rendering.h"
@@ -19,11 +17,6 @@ constexpr int score_width = 5;
 
 // The stored list, entries 1..30 in order.
 using HighScoreBytes = std::array<uint8_t, high_score_file_size>;
-
-bool is_unsafe_in_file_name(char c) {
-    const auto byte = static_cast<uint8_t>(c);
-    return c == '/' || c == '\\' || c == ':' || byte < 32 || byte == 127;
-}
 
 std::string right_aligned(int16_t score) {
     std::string text = std::to_string(score);
@@ -44,8 +37,7 @@ void deserialise_high_score_entry(const uint8_t* in, HighScoreEntry& entry) {
 }
 
 bool high_score_file_name(std::string_view world_name, std::string& file_name) {
-    if (world_name.empty()) return false;
-    if (std::any_of(world_name.begin(), world_name.end(), is_unsafe_in_file_name)) return false;
+    if (!platform::is_plain_file_name(world_name)) return false;
     file_name = std::string(world_name) + ".HI";
     return true;
 }
@@ -88,12 +80,12 @@ void save_high_scores() {
     platform::File file;
     platform::begin_replace(file_name, file);
     if (check_io_error()) return;
-    platform::write_block(file, bytes.data(), bytes.size());
-    if (check_io_error()) {
+    // The partial file goes before the error window shows.
+    if (platform::write_block(file, bytes.data(), bytes.size())) {
+        platform::commit_replace(file);
+    } else {
         platform::abort_replace(file);
-        return;
     }
-    platform::commit_replace(file);
     check_io_error();
 }
 

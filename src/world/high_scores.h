@@ -34,9 +34,8 @@ void serialise_high_score_entry(const HighScoreEntry& entry, uint8_t* out);
 void deserialise_high_score_entry(const uint8_t* in, HighScoreEntry& entry);
 
 // The name of the high-score file of a world: world_name + ".HI". False when
-// the world's name cannot name a file in the current folder: an empty name,
-// or one holding "/", "\", ":" or a control character. Such a world keeps its
-// list in memory only.
+// the world's name is not a plain file name (platform::is_plain_file_name):
+// such a world keeps its list in memory only.
 bool high_score_file_name(std::string_view world_name, std::string& file_name);
 
 // Every entry empty: no name, score -1.

@@ -267,6 +267,7 @@ void new_world() {
     switch_board(0);
     board.title = "Title screen";
     loaded_world_file = "";
+    world_file_to_reload = "";
     state.world_name = "";
 }
 
@@ -304,6 +305,14 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
         reason = "the board ends before its settings";
         return false;
     }
+    BoardSettings settings;
+    deserialise_board_settings(scratch, settings);
+    if (!in_playfield(settings.entry_x, settings.entry_y) &&
+        !(settings.entry_x == 0 && settings.entry_y == 0)) {
+        reason = "its re-entry point (" + std::to_string(settings.entry_x) + ", " +
+                 std::to_string(settings.entry_y) + ") lies outside the playfield";
+        return false;
+    }
     if (actor_count < 0 || actor_count > max_actor_index) {
         reason = "it has " + std::to_string(actor_count) + " actors (0 to 150 allowed)";
         return false;
@@ -316,12 +325,10 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
         }
         Actor actor;
         deserialise_actor(scratch, actor);
-        if (actor.x >= board_grid_width || actor.y >= board_grid_height) {
-            reason = "actor " + std::to_string(i) + " stands outside the board";
-            return false;
-        }
-        if (i == 0 && (actor.x < 1 || actor.x > board_width || actor.y < 1 || actor.y > board_height)) {
-            reason = "the player stands outside the playfield";
+        // Only the messenger stands off the playfield, on the edge cell (0, 0).
+        if (!in_playfield(actor.x, actor.y) && (i == 0 || actor.x != 0 || actor.y != 0)) {
+            reason = i == 0 ? std::string("the player stands outside the playfield")
+                            : "actor " + std::to_string(i) + " stands outside the playfield";
             return false;
         }
         if (actor.under.kind >= element_kind_count) {

@@ -37,9 +37,11 @@ void pack_current_board_into(std::vector<uint8_t>& out);
 
 // Checks that a block is a well-formed packed board: its runs cover the
 // playfield without running past the block, every tile (and every tile under
-// an actor) is of a known kind, its actor count is 0..150, its
-// actors stand inside the grid, their texts lie inside the block and a shared
-// text names an earlier actor. On failure, reason says what is wrong.
+// an actor) is of a known kind, its re-entry point is a playfield cell (or
+// (0, 0), never set), its actor count is 0..150, its actors stand on the
+// playfield (the messenger's cell (0, 0) excepted), their texts lie inside
+// the block and a shared text names an earlier actor. On failure, reason says
+// what is wrong.
 bool check_packed_board(std::span<const uint8_t> block, std::string& reason);
 
 }  // namespace yeb

@@ -42,6 +42,16 @@ const std::vector<std::string> io_error_lines = {
     "for saving the game!",
 };
 
+// In place of the explanation when a file could not be written because it
+// or its folder is read-only.
+const std::vector<std::string> read_only_lines = {
+    "$DOS Error: ",
+    "",
+    "The file cannot be written:",
+    "it or its folder is read-only.",
+    "The file on disk is unchanged.",
+};
+
 // Tells the user that a file was refused, where (the header or a board) and
 // why. Nothing has been changed when this is shown.
 void show_damaged_world(std::string_view file_name, std::string_view where,
@@ -153,26 +163,24 @@ void install_world(StagedWorld& staged) {
     unpack_board(world_state.current_board);
 }
 
-// Writes one block; false (after the error window) when the write failed.
-bool write_checked(platform::File& file, const uint8_t* bytes, size_t count) {
-    platform::write_block(file, bytes, count);
-    return !check_io_error();
-}
-
+// Writes the header and every board; false at the first write that failed,
+// whose code is left for the error window.
 bool write_world(platform::File& file) {
     if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
     std::fill(pack_buffer.begin(), pack_buffer.begin() + world_header_size, 0);
     put_int16(&pack_buffer[0], world_format_marker);
     put_int16(&pack_buffer[2], world.last_board);
     serialise_world_state(world_state, &pack_buffer[world_state_offset]);
-    if (!write_checked(file, pack_buffer.data(), world_header_size)) return false;
+    if (!platform::write_block(file, pack_buffer.data(), world_header_size)) return false;
 
     for (int16_t i = 0; i <= world.last_board; ++i) {
         const PackedBoard& slot = world.packed_boards[i];
         uint8_t size_bytes[2];
         put_uint16(size_bytes, slot.size());
-        if (!write_checked(file, size_bytes, sizeof size_bytes)) return false;
-        if (!write_checked(file, slot.data.data(), slot.data.size())) return false;
+        if (!platform::write_block(file, size_bytes, sizeof size_bytes) ||
+            !platform::write_block(file, slot.data.data(), slot.data.size())) {
+            return false;
+        }
     }
     return true;
 }
@@ -187,12 +195,16 @@ void finish_save() {
 }  // namespace
 
 bool check_io_error() {
+    const bool writing = platform::io_result_from_writing();
     const int16_t code = platform::take_io_result();
     if (code == platform::io_ok) return false;
     TextWindow window;
     init_text_window(window);
     window.title = "Error # " + std::to_string(code);
-    for (const std::string& line : io_error_lines) append_window_line(window, line);
+    const bool read_only = writing && code == platform::io_access_denied;
+    for (const std::string& line : read_only ? read_only_lines : io_error_lines) {
+        append_window_line(window, line);
+    }
     open_window(window);
     run_text_window(window, false, false);
     close_window(window);
@@ -203,7 +215,7 @@ bool check_io_error() {
 bool choose_world(std::string_view ext) {
     TextWindow window;
     init_text_window(window);
-    window.title = ext == ".YEB" ? "YEB Worlds" : "Saved Games";
+    window.title = ext == world_file_extension ? "YEB Worlds" : "Saved Games";
 
     // What each line stands for: the base name of its file.
     std::vector<std::string> base_names;
@@ -278,9 +290,33 @@ bool load_world(std::string_view name, std::string_view ext, bool title_only) {
 
     install_world(staged);
     loaded_world_file = base;
+    // A saved game knows its world only by the name stored in it, which
+    // must name a file here.
+    if (ext == world_file_extension) {
+        world_file_to_reload = base;
+    } else {
+        const std::string_view world_name = world_state.world_name.view();
+        world_file_to_reload = platform::is_plain_file_name(world_name) ? world_name : "";
+    }
     load_high_scores();
     clear_sidebar_row(5);
     return true;
+}
+
+bool reload_world() {
+    if (world_file_to_reload.empty()) {
+        const std::string_view world_name = world_state.world_name.view();
+        std::vector<std::string> lines;
+        append_notice_text(lines, world_name.empty()
+                                      ? std::string("This world has no file to be loaded from.")
+                                      : "The world's name \"" + std::string(world_name) +
+                                            "\" names no file in this folder.");
+        lines.emplace_back();
+        lines.emplace_back("Choose a world with W to play it.");
+        show_notice("World not loaded", lines);
+        return false;
+    }
+    return load_world(world_file_to_reload.view(), world_file_extension, false);
 }
 
 bool save_world(std::string_view name, std::string_view ext) {
@@ -296,12 +332,13 @@ bool save_world(std::string_view name, std::string_view ext) {
         finish_save();
         return false;
     }
-    if (!write_world(file)) {
+    // The partial file goes before the error window shows, so that it is
+    // gone even if the program ends while the window is open.
+    if (write_world(file)) {
+        platform::commit_replace(file);
+    } else {
         platform::abort_replace(file);
-        finish_save();
-        return false;
     }
-    platform::commit_replace(file);
     const bool saved = !check_io_error();
     finish_save();
     return saved;
@@ -312,7 +349,10 @@ void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, s
     prompt_file_name(prompt, ext, name, enter_file_name);
     if (input_key == key_escape || name.empty()) return;
     default_name = name;
-    if (ext == ".YEB") world_state.world_name = name;
+    if (ext == world_file_extension) {
+        world_state.world_name = name;
+        world_file_to_reload = name;
+    }
     save_world(name, ext);
 }
 

@@ -18,6 +18,7 @@
 namespace yeb {
 
 constexpr int world_header_size = 512;
+inline constexpr std::string_view world_file_extension = ".YEB";
 // The first int16 of the current header; 0 or more marks the older header
 // (it is last_board itself), below -1 a file from a newer version.
 constexpr int16_t world_format_marker = -1;
@@ -26,6 +27,11 @@ constexpr int16_t world_format_marker = -1;
 // read and needs_reload is set. True on success; on failure the user has been
 // told why and the world in memory is the one from before.
 bool load_world(std::string_view name, std::string_view ext, bool title_only);
+
+// Loads the whole world again from world_file_to_reload (a ".YEB" file), as
+// the main menu does before play. When there is no such file, a notice says
+// so and nothing is loaded. True on success.
+bool reload_world();
 
 // Packs the current board and writes the world to name + ext. True when the
 // file was written; on failure the user has been told and any earlier file

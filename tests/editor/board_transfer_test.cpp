@@ -262,7 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
                              block[testing::actor_count_offset(block) + 2 + 33] = 62;
                              return board_file_of(block, size_of(block));
                          },
-                         "actor 1 stands outside the board."}),
+                         "actor 1 stands outside the playfield."},
+        DamagedBoardFile{"ReentryPointOutsideThePlayfield",
+                         [](std::vector<uint8_t> block) {
+                             const size_t entry = testing::actor_count_offset(block) - 86 + 66;
+                             block[entry] = 61;
+                             block[entry + 1] = 12;
+                             return board_file_of(block, size_of(block));
+                         },
+                         "its re-entry point (61, 12) lies outside"}),
     [](const ::testing::TestParamInfo<DamagedBoardFile>& info) {
         return std::string(info.param.name);
     });

@@ -63,6 +63,21 @@ TEST_F(DamageTest, ReenterWhenZappedPutsThePlayerBackAndPauses) {
     EXPECT_TRUE(paused);
 }
 
+TEST_F(DamageTest, ABoardWithoutAReentryPointLeavesAZappedPlayerInPlace) {
+    // (0, 0): the point of a board that was never entered, as the title
+    // board of every world is.
+    board.settings.reenter_when_zapped = 1;
+    board.settings.entry_x = 0;
+    board.settings.entry_y = 0;
+    const Tile player_tile = board.tiles[30][12];
+    damage_actor(0);
+    EXPECT_EQ(world_state.health, 90);
+    EXPECT_EQ(board.actors[0].x, 30);
+    EXPECT_EQ(board.actors[0].y, 12);
+    EXPECT_EQ(board.tiles[30][12].kind, player_tile.kind);
+    EXPECT_FALSE(paused);
+}
+
 TEST_F(DamageTest, EnergizedPlayerAndLions) {
     const int16_t lion = add(31, 12, kind_lion);
     world_state.energizer_ticks = 10;

@@ -256,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, HighScoreFileNameTest,
     ::testing::Values(
         NameCase{"Plain", "WORLD", "WORLD.HI"}, NameCase{"DigitsAndDash", "TOWN-2", "TOWN-2.HI"},
-        NameCase{"SpaceAndLowerCase", "my town", "my town.HI"}, NameCase{"Dots", "..", "...HI"},
+        NameCase{"SpaceAndLowerCase", "my town", "my town.HI"}, NameCase{"Dots", "..", nullptr}, NameCase{"DotsInside", "A..B", nullptr},
+        NameCase{"OneDot", "A.B", "A.B.HI"},
         NameCase{"Empty", "", nullptr}, NameCase{"Slash", "../SECRET", nullptr},
         NameCase{"Backslash", "..\\SECRET", nullptr}, NameCase{"AbsolutePath", "/tmp/X", nullptr},
         NameCase{"DriveLetter", "C:X", nullptr},

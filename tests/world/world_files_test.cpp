@@ -400,6 +400,29 @@ TEST_F(WorldFilesTest, AFailedSaveAtAnyWriteKeepsThePreviousFile) {
     EXPECT_EQ(board.tiles[20][20], (Tile{kind_gem, 0x0A}));
 }
 
+// A saved game made to put a zapped player off the grid (restoring a game
+// does not enter its board, so the stored point would be used as it is).
+TEST_F(WorldFilesTest, ASavedGameWhoseReentryPointIsOffTheGridIsRefused) {
+    load_good_world();
+    board.settings.reenter_when_zapped = 1;
+    ASSERT_TRUE(save_world("CRAFTED", ".SAV"));
+    std::string bytes = read_file("CRAFTED.SAV");
+    const size_t board1 = world_header_size + 2 + world.packed_boards[0].size() + 2;
+    const std::vector<uint8_t>& block = world.packed_boards[1].data;
+    const size_t entry = board1 + testing::actor_count_offset(block) - 86 + 66;
+    ASSERT_EQ(bytes[entry - 60], 1);  // re-enter when zapped
+    bytes[entry] = '\xFF';
+    bytes[entry + 1] = '\xFF';
+    write_file("CRAFTED.SAV", bytes);
+    backend.type_key(key_enter);
+
+    EXPECT_FALSE(load_world("CRAFTED", ".SAV", false));
+    EXPECT_TRUE(showed("Damaged world"));
+    EXPECT_TRUE(showed("Board 1 is damaged:"));
+    EXPECT_TRUE(showed("its re-entry point (255, 255) lies"));
+    expect_good_world_in_place();
+}
+
 TEST_F(WorldFilesTest, ASaveThatCannotCreateItsFileShowsTheErrorWindow) {
     build_rich_world();
     backend.type_key(key_enter);
@@ -476,6 +499,9 @@ size_t board1_count(const WorldBytes& layout) {
 size_t board1_actor(const WorldBytes& layout, int field) {
     return board1_count(layout) + 2 + 33 + field;  // actor 1
 }
+size_t board1_settings(const WorldBytes& layout, int field) {
+    return board1_count(layout) - 86 + field;
+}
 void put_at(std::string& bytes, size_t at, int16_t value) {
     put_int16(reinterpret_cast<uint8_t*>(&bytes[at]), value);
 }
@@ -534,7 +560,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "Board 1 is damaged:", "actor 1 shares the program of a later"},
         DamagedFile{"ActorOutsideTheGrid",
                     [](std::string& b, const WorldBytes& l) { b[board1_actor(l, 0)] = 62; },
-                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the board."},
+                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
+        DamagedFile{"ActorOnTheEdge",
+                    [](std::string& b, const WorldBytes& l) { b[board1_actor(l, 0)] = 61; },
+                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
+        DamagedFile{"ActorOnTheEdgeRow",
+                    [](std::string& b, const WorldBytes& l) {
+                        b[board1_actor(l, 0)] = 0;
+                        b[board1_actor(l, 1)] = 5;
+                    },
+                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
+        DamagedFile{"PlayerAtTheMessengersCell",
+                    [](std::string& b, const WorldBytes& l) {
+                        b[board1_count(l) + 2] = 0;
+                        b[board1_count(l) + 3] = 0;
+                    },
+                    "Damaged world", "Board 1 is damaged:", "the player stands outside the"},
+        DamagedFile{"ReentryPointOffTheGrid",
+                    [](std::string& b, const WorldBytes& l) {
+                        b[board1_settings(l, 66)] = '\xFF';
+                        b[board1_settings(l, 67)] = '\xFF';
+                    },
+                    "Damaged world", "Board 1 is damaged:",
+                    "its re-entry point (255, 255) lies outside"},
+        DamagedFile{"ReentryPointOnTheEdge",
+                    [](std::string& b, const WorldBytes& l) {
+                        b[board1_settings(l, 66)] = 30;
+                        b[board1_settings(l, 67)] = 26;
+                    },
+                    "Damaged world", "Board 1 is damaged:",
+                    "its re-entry point (30, 26) lies outside"},
         DamagedFile{"BoardSizeZero",
                     [](std::string& b, const WorldBytes& l) {
                         put_uint16(reinterpret_cast<uint8_t*>(&b[l.board_offset(1)]), 0);
