@@ -307,10 +307,15 @@ bool reload_world() {
     if (world_file_to_reload.empty()) {
         const std::string_view world_name = world_state.world_name.view();
         std::vector<std::string> lines;
-        append_notice_text(lines, world_name.empty()
-                                      ? std::string("This world has no file to be loaded from.")
-                                      : "The world's name \"" + std::string(world_name) +
-                                            "\" names no file in this folder.");
+        if (world_name.empty()) {
+            lines.emplace_back("This world has no file to be loaded from.");
+        } else {
+            lines.emplace_back("The world's name");
+            std::string quoted(1, '"');
+            quoted.append(world_name).push_back('"');
+            lines.push_back(quoted);
+            lines.emplace_back("names no file in this folder.");
+        }
         lines.emplace_back();
         lines.emplace_back("Choose a world with W to play it.");
         show_notice("World not loaded", lines);

@@ -269,6 +269,20 @@ TEST_F(PlayTest, ABoardWithoutShootingSaysSoOnce) {
     EXPECT_EQ(end.glyph_at_cell(31, 11), " ");
 }
 
+// The world's file under another name than the one stored in it: play
+// loads the file it was started with.
+TEST_F(PlayTest, AWorldStartedUnderAnotherFileNamePlaysFromThatFile) {
+    ProgramRunRequest request;
+    request.script = "wait 50\nkey p\nwait 100\n";
+    request.files = {{"RENAMED.YEB", build_world(walking_board)}};
+    request.arguments = {"RENAMED"};
+    const ProgramRun run = run_program(request);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    const Picture end(run.dump);
+    EXPECT_EQ(end.text(64, 5, 10), "Pausing...");
+    EXPECT_EQ(end.glyph_at_cell(13, 12), wall_glyph);  // the walking board
+}
+
 TEST_F(PlayTest, SavingAGameWritesItsFileAndQEndsTheGameAfterAsking) {
     const ProgramRun run = play(walking_board,
                                 "wait 50\n"

@@ -124,6 +124,13 @@ TEST_F(TextFilesTest, NamesLeadingIntoOtherFoldersAreNotReadFromDisk) {
     EXPECT_EQ(load("sub/INNER"), Lines{});
     EXPECT_EQ(load("sub\\INNER"), Lines{});
     EXPECT_EQ(load("../" + folder.filename().string() + "/sub/INNER"), Lines{});
+    // Names that this system could open, but a drive, a device or a path
+    // elsewhere would be on another.
+    for (const char* name : {"C:X.HLP", "A..B.HLP", "TAB\tNAME.HLP"}) {
+        write_file(name, "readable here\r\n");
+        EXPECT_EQ(load(name), Lines{}) << name;
+    }
+    EXPECT_EQ(load("*C:X.HLP"), Lines{});
     // A library entry of such a name is still found: it names no file.
     init_text_files();
     resource_library_name = "YEB.DAT";

@@ -425,12 +425,18 @@ TEST_F(HighScoreTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
     platform::fail_write_after(1);
     Timeline timeline(backend);
     bool error_shown = false;
+    std::vector<std::string> listing_under_window;
     timeline.text_at(100, "CAT\r");
-    timeline.at(200, [&] { error_shown = screen_shows("Error # 101"); });
+    timeline.at(200, [&] {
+        error_shown = screen_shows("Error # 101");
+        listing_under_window = folder_listing(".");
+    });
     timeline.key_at(210, key_enter);  // closes the error window
     enter_high_score(200);
 
     EXPECT_TRUE(error_shown);
+    // The partial file was gone before the window showed.
+    EXPECT_EQ(listing_under_window, std::vector<std::string>{"WORLD.HI"});
     EXPECT_TRUE(backend.keyboard_empty());
     EXPECT_EQ(read_file("WORLD.HI"), previous);
     EXPECT_EQ(folder_listing("."), std::vector<std::string>{"WORLD.HI"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -366,11 +368,25 @@ TEST_F(WorldFilesTest, AFailedSaveAtAnyWriteKeepsThePreviousFile) {
     const std::vector<std::string> listing = folder_listing();
     ASSERT_EQ(listing, std::vector<std::string>{"GAME.SAV"});
 
+    // The folder as it is while the error window is up: the partial file is
+    // already gone then.
+    std::vector<std::string> listing_under_window;
+    const auto watching = backend.on_time;
+    backend.on_time = [&, watching](int64_t now) {
+        watching(now);
+        for (int row = 0; row < screen_height; ++row) {
+            if (row_text(screen, row).find("Error # 101") != std::string::npos) {
+                listing_under_window = folder_listing();
+            }
+        }
+    };
+
     world_state.score = 9999;
     board.tiles[20][20] = Tile{kind_gem, 0x0A};
     const int writes = 1 + 2 * (world.last_board + 1);  // header, then size and block per board
     for (int n = 1; n <= writes; ++n) {
         screens_seen.clear();
+        listing_under_window.clear();
         platform::fail_write_after(n);
         backend.type_key(key_enter);
         EXPECT_FALSE(save_world("GAME", ".SAV")) << "write " << n;
@@ -379,6 +395,7 @@ TEST_F(WorldFilesTest, AFailedSaveAtAnyWriteKeepsThePreviousFile) {
         ASSERT_FALSE(screens_seen.empty());
         EXPECT_EQ(row_text(screens_seen.back(), 5).substr(63, 9), "Saving...");
         EXPECT_EQ(read_file("GAME.SAV"), previous) << "write " << n;
+        EXPECT_EQ(listing_under_window, listing) << "write " << n;
         EXPECT_EQ(folder_listing(), listing) << "write " << n;
         // The world in memory is the changed one, its board unpacked again.
         EXPECT_TRUE(sidebar_row_blank(5));
@@ -421,6 +438,22 @@ TEST_F(WorldFilesTest, ASavedGameWhoseReentryPointIsOffTheGridIsRefused) {
     EXPECT_TRUE(showed("Board 1 is damaged:"));
     EXPECT_TRUE(showed("its re-entry point (255, 255) lies"));
     expect_good_world_in_place();
+}
+
+TEST_F(WorldFilesTest, SavingOverAReadOnlyFileSaysItCannotBeWrittenAndKeepsIt) {
+    build_rich_world();
+    write_file("LOCKED.SAV", "the old game");
+    ::chmod("LOCKED.SAV", 0444);
+    backend.type_key(key_enter);
+    EXPECT_FALSE(save_world("LOCKED", ".SAV"));
+    EXPECT_TRUE(backend.keyboard_empty());
+    EXPECT_TRUE(showed("Error # 5 "));
+    EXPECT_TRUE(showed("The file cannot be written:"));
+    EXPECT_TRUE(showed("it or its folder is read-only."));
+    EXPECT_FALSE(showed("your disk may be full"));
+    EXPECT_EQ(read_file("LOCKED.SAV"), "the old game");
+    EXPECT_EQ(folder_listing(), std::vector<std::string>{"LOCKED.SAV"});
+    EXPECT_TRUE(sidebar_row_blank(5));
 }
 
 TEST_F(WorldFilesTest, ASaveThatCannotCreateItsFileShowsTheErrorWindow) {
@@ -474,6 +507,83 @@ TEST_F(WorldFilesTest, UnusualButWellFormedFilesLoad) {
     ASSERT_TRUE(switch_board(1));
     EXPECT_EQ(board.actor_count, 0);
 }
+
+// --- Loading the world again for play ---------------------------------------------
+
+TEST_F(WorldFilesTest, PlayingAgainReadsTheFileTheWorldCameFromNotItsStoredName) {
+    WorldBytes renamed;
+    renamed.state.world_name = "ORIGINAL";
+    renamed.blocks = {board_block("Renamed")};
+    WorldBytes original = renamed;
+    original.blocks = {board_block("Original")};
+    write_file("RENAMED.YEB", renamed.bytes());
+    write_file("ORIGINAL.YEB", original.bytes());
+
+    ASSERT_TRUE(load_world("RENAMED", ".YEB", true));
+    EXPECT_EQ(world_file_to_reload.view(), "RENAMED");
+    ASSERT_TRUE(reload_world());
+    EXPECT_EQ(board.title.view(), "Renamed");
+    EXPECT_EQ(world_state.needs_reload, 0);
+    EXPECT_EQ(world_state.world_name.view(), "ORIGINAL");  // still names the high scores
+    EXPECT_TRUE(screens_seen.empty());
+    new_world();
+    EXPECT_TRUE(world_file_to_reload.empty());
+}
+
+struct StoredNameCase {
+    const char* name;
+    std::string world_name;
+    bool names_a_file;
+};
+
+void PrintTo(const StoredNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredNameTest : public WorldFilesTest,
+                       public ::testing::WithParamInterface<StoredNameCase> {};
+
+// A restored game knows its world only by the stored name, which must name a
+// file here; otherwise playing again says so and opens nothing.
+TEST_P(StoredNameTest, ARestoredGameReloadsOnlyAWorldOfTheFolder) {
+    const StoredNameCase& c = GetParam();
+    std::filesystem::create_directory("sub");
+    WorldBytes world_file;
+    world_file.blocks = {board_block("World")};
+    for (const char* name : {"TOWN.YEB", "sub/OUT.YEB"}) write_file(name, world_file.bytes());
+    WorldBytes game;
+    game.state.world_name = c.world_name;
+    game.state.needs_reload = 1;
+    game.blocks = {board_block("Game")};
+    write_file("GAME.SAV", game.bytes());
+
+    ASSERT_TRUE(load_world("GAME", ".SAV", false));
+    EXPECT_EQ(loaded_world_file.view(), "GAME");
+    backend.type_key(key_enter);
+    if (c.names_a_file) {
+        EXPECT_EQ(world_file_to_reload.view(), c.world_name);
+        EXPECT_TRUE(reload_world());
+        EXPECT_EQ(board.title.view(), "World");
+        EXPECT_FALSE(showed("World not loaded"));
+    } else {
+        EXPECT_TRUE(world_file_to_reload.empty());
+        EXPECT_FALSE(reload_world());
+        EXPECT_TRUE(backend.keyboard_empty());  // the notice waited for the key
+        EXPECT_TRUE(showed("World not loaded"));
+        EXPECT_TRUE(showed(c.world_name.empty() ? "This world has no file to be"
+                                                : "names no file in this folder."));
+        EXPECT_EQ(board.title.view(), "Game");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, StoredNameTest,
+    ::testing::Values(StoredNameCase{"Plain", "TOWN", true},
+                      StoredNameCase{"IntoAFolder", "sub/OUT", false},
+                      StoredNameCase{"UpAndBack", "../sub/OUT", false},
+                      StoredNameCase{"Backslash", "sub\\OUT", false},
+                      StoredNameCase{"Empty", "", false}),
+    [](const ::testing::TestParamInfo<StoredNameCase>& info) { return info.param.name; });
 
 // --- Damaged files ---------------------------------------------------------------
 
@@ -635,6 +745,7 @@ TEST_F(SaveWorldPromptTest, AWorldFileRenamesTheWorld) {
     backend.type_text("castle\r");
     save_world_prompt("Save world:", name, ".YEB");
     EXPECT_EQ(world_state.world_name.view(), "CASTLE");
+    EXPECT_EQ(world_file_to_reload.view(), "CASTLE");
     ASSERT_TRUE(std::filesystem::exists("CASTLE.YEB"));
     ASSERT_TRUE(load_world("CASTLE", ".YEB", false));
     EXPECT_EQ(world_state.world_name.view(), "CASTLE");
