@@ -21,14 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     yeb::fuzzing::write_file("DISK.HLP", data, size);
     yeb::init_text_files();
     yeb::resource_library_name = "YEB.DAT";
-    // A few keys move through the text and follow a link, then Escape.
+    // Every way a text is found reads the input; one of them (picked by the
+    // input) is shown, where a few keys move through it and follow a link.
+    // Opening and closing a window costs the same whatever the text, so it
+    // is done once.
+    const char* const names[] = {"GAME", "*DISK", "ABOUT.HLP"};
+    for (const char* name : names) {
+        yeb::TextWindow window;
+        yeb::load_window_text(name, window);
+        yeb::clear_window_lines(window);
+    }
     for (uint8_t key : {yeb::key_page_down, yeb::key_down, yeb::key_enter, yeb::key_page_up,
                         yeb::key_escape, yeb::key_escape, yeb::key_escape}) {
         backend.type_key(key);
     }
-    for (const char* name : {"GAME", "*DISK", "ABOUT.HLP"}) {
-        yeb::show_help_file(name, "Fuzz");
-    }
-    yeb::fuzzing::drop_keys(backend);
+    yeb::show_help_file(names[size > 0 ? data[0] % 3 : 0], "Fuzz");
+    yeb::fuzzing::end_run(backend);
     return 0;
 }

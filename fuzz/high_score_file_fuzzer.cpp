@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 4; ++i) backend.type_key(yeb::key_escape);
     const auto score = static_cast<int16_t>(size > 1 ? data[0] | (data[1] << 8) : 1);
     yeb::enter_high_score(score);
-    yeb::fuzzing::drop_keys(backend);
+    yeb::fuzzing::end_run(backend);
     return 0;
 }

@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         yeb::save_world("FUZZOUT", ".YEB");
     }
-    yeb::fuzzing::drop_keys(*backend);
+    yeb::fuzzing::end_run(*backend);
     return 0;
 }

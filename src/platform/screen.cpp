@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 
 namespace yeb {
@@ -12,37 +14,46 @@ namespace {
 
 void touch() { ++screen.generation; }
 
+// The cells first .. last - 1 of a run of count cells from offset start that
+// lie inside the grid.
+void clip_to_grid(int start, int count, int& first, int& last) {
+    first = std::max(0, -start);
+    last = std::min(count, screen_width * screen_height - start);
+}
+
 }  // namespace
 
 void write_text_at(int x, int y, uint8_t colour, std::string_view text) {
     if (text.size() > 80) text = text.substr(0, 80);
     if (text.empty()) return;
-    int offset = y * screen_width + x;
-    for (char c : text) {
-        // Texts that run past the last row are lost rather than written
-        // outside the grid.
-        if (offset >= 0 && offset < screen_width * screen_height) {
-            screen.cells[offset] = ScreenCell{static_cast<uint8_t>(c), colour};
-        }
-        ++offset;
+    // Texts that run past the last row are lost rather than written outside
+    // the grid.
+    const int start = y * screen_width + x;
+    int first = 0;
+    int last = 0;
+    clip_to_grid(start, static_cast<int>(text.size()), first, last);
+    for (int i = first; i < last; ++i) {
+        screen.cells[start + i] = ScreenCell{static_cast<uint8_t>(text[i]), colour};
     }
     touch();
 }
 
 void copy_screen_cells(int x, int y, int count, uint8_t* buffer, bool to_screen) {
-    int offset = y * screen_columns + x;
-    for (int i = 0; i < count; ++i, ++offset) {
-        if (offset < 0 || offset >= screen_width * screen_height) continue;
-        ScreenCell& cell = screen.cells[offset];
-        if (to_screen) {
-            cell.character = buffer[2 * i];
-            cell.attribute = buffer[2 * i + 1];
-        } else {
-            buffer[2 * i] = cell.character;
-            buffer[2 * i + 1] = cell.attribute;
+    const int start = y * screen_columns + x;
+    int first = 0;
+    int last = 0;
+    clip_to_grid(start, count, first, last);
+    if (to_screen) {
+        for (int i = first; i < last; ++i) {
+            screen.cells[start + i] = ScreenCell{buffer[2 * i], buffer[2 * i + 1]};
+        }
+        touch();
+    } else {
+        for (int i = first; i < last; ++i) {
+            buffer[2 * i] = screen.cells[start + i].character;
+            buffer[2 * i + 1] = screen.cells[start + i].attribute;
         }
     }
-    if (to_screen) touch();
 }
 
 void init_screen() {
