@@ -51,7 +51,7 @@ void build_board(const std::vector<ProgramText>& texts) {
     board.tiles[30][16] = Tile{kind_water, 0x9F};
     add_actor(20, 20, kind_lion, 0x0C, 2, blank_actor);
     int made = 0;
-    for (int16_t y = 3; y <= 23; y += 5) {
+    for (int16_t y = 3; y <= 23; y += 6) {
         for (int16_t x = 5; x <= 55; x += 10) {
             if (board.tiles[x][y].kind != kind_empty) continue;
             const ProgramText& text = texts[static_cast<size_t>(made) % texts.size()];

@@ -1,10 +1,36 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer
-# and libFuzzer) and runs each for a while, starting from the shipped files.
-#   bash tools/fuzz.sh [SECONDS_EACH]
+# halting at the first report, and libFuzzer) and runs every one of them.
+#   bash tools/fuzz.sh [SECONDS]             each target for SECONDS (60), one after another
+#   bash tools/fuzz.sh --long [--parallel N] each target to 10 million runs or an hour,
+#                                            N at a time (all the machine's cores)
+# Every fuzz/<name>_fuzzer.cpp is a target. Its seeds are the files in
+# fuzz/seeds/<name>/ and those made below for the targets that read the
+# shipped files; fuzz/<name>.options may give it libFuzzer settings
+# ("[libfuzzer]", then lines "max_len = 4096").
+# Every report a target makes is shown; the inputs that caused them are kept in
+# build/fuzz/findings/<name>/. The long run keeps its corpus in
+# build/fuzz/corpus/<name>/ and writes its table to build/fuzz/long-run.md.
+# The exit status is 1 when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+
+mode=short
+seconds=60
+parallel=$(nproc 2>/dev/null || echo 2)
+long_runs=10000000
+long_seconds=3600
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --long) mode=long ;;
+    --parallel) parallel=$2; shift ;;
+    --parallel=*) parallel=${1#--parallel=} ;;
+    [0-9]*) seconds=$1 ;;
+    *) echo "yeb: usage: bash tools/fuzz.sh [SECONDS] | --long [--parallel N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
 if ! command -v clang++ >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang
@@ -13,42 +39,130 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 1
   fi
 fi
+
+targets=()
+for source in fuzz/*_fuzzer.cpp; do
+  name=$(basename "$source" .cpp)
+  targets+=("$name")
+done
+
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
-targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer"
-cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets
+cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpus/findings"
-cp worlds/*.YEB "$corpus/world/"
-cp worlds/*.HLP "$corpus/help/"
-# The boards of the shipped world, one file each.
-world=worlds/DEMO.YEB
-length=$(stat -c %s "$world")
-at=512
-index=0
-while [ $((at + 2)) -le "$length" ]; do
-  size=$(od -An -tu2 -j "$at" -N 2 "$world" | tr -d ' ')
-  dd if="$world" of="$corpus/board/board$index" bs=1 skip=$((at + 2)) count="$size" status=none
-  at=$((at + 2 + size))
-  index=$((index + 1))
-done
-printf '\0%.0s' $(seq 1 1590) > "$corpus/scores/empty"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
+# The seeds of a target, into folder $2.
+seed() {
+  local target=$1 into=$2
+  mkdir -p "$into"
+  if [ -d "fuzz/seeds/$target" ]; then cp "fuzz/seeds/$target"/* "$into"/; fi
+  case "$target" in
+    world_file_fuzzer) cp worlds/*.YEB "$into"/ ;;
+    help_library_fuzzer) cp worlds/*.HLP "$into"/ ;;
+    high_score_file_fuzzer) head -c 1590 /dev/zero > "$into/empty" ;;
+    packed_board_fuzzer)
+      # The boards of the shipped world, one file each.
+      local world=worlds/DEMO.YEB length at=512 index=0 size
+      length=$(stat -c %s "$world")
+      while [ $((at + 2)) -le "$length" ]; do
+        size=$(od -An -tu2 -j "$at" -N 2 "$world" | tr -d ' ')
+        dd if="$world" of="$into/board$index" bs=1 skip=$((at + 2)) count="$size" status=none
+        at=$((at + 2 + size))
+        index=$((index + 1))
+      done
+      ;;
+  esac
+}
+
+# The libFuzzer settings of fuzz/<target>.options.
+options() {
+  local file="fuzz/$1.options"
+  [ -f "$file" ] || return 0
+  sed -n '/^\[libfuzzer\]/,/^\[/{/^[a-z_]* *=/{s/^\([a-z_]*\) *= *\(.*\)$/-\1=\2/p}}' "$file"
+}
+
+# Runs one target; its log goes to $work/<target>.log, its findings to
+# $work/findings/<target>/.
 run() {
-  local target=$1 input=$2
-  echo "yeb: fuzzing $target for $seconds s"
-  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=30 -max_len=65536 \
-    -artifact_prefix="$corpus/findings/" "$corpus/$input" 2>&1 | tail -n 2
-  if [ -n "$(ls -A "$corpus/findings")" ]; then
-    mkdir -p build/fuzz/findings
-    cp "$corpus"/findings/* build/fuzz/findings/
-    echo "yeb: $target found a problem; the input is in build/fuzz/findings/" >&2
-    exit 1
+  local target=$1 corpus=$2
+  shift 2
+  local findings="$work/findings/$target"
+  mkdir -p "$findings"
+  # shellcheck disable=SC2046
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "build/fuzz/fuzz/$target" -timeout=30 -max_len=65536 $(options "$target") "$@" \
+    -artifact_prefix="$findings/" "$corpus" >"$work/$target.log" 2>&1 || true
+}
+
+# What a run reported: the log without libFuzzer's progress lines.
+reports() {
+  grep -v -E '^#[0-9]+|^INFO:|^[[:space:]]+NEW_FUNC|^"|^###### |^Done [0-9]+ runs' "$1" || true
+}
+
+found=0
+# Shows the reports of a target that found something and keeps its inputs.
+collect() {
+  local target=$1
+  local findings="$work/findings/$target"
+  if [ -n "$(ls -A "$findings")" ]; then
+    found=1
+    mkdir -p "build/fuzz/findings/$target"
+    cp "$findings"/* "build/fuzz/findings/$target/"
+    echo "yeb: $target found a problem; its report:" >&2
+    reports "$work/$target.log" >&2
+    echo "yeb: the input is in build/fuzz/findings/$target/" >&2
   fi
 }
-run world_file_fuzzer world
-run packed_board_fuzzer board
-run high_score_file_fuzzer scores
-run help_library_fuzzer help
+
+if [ "$mode" = short ]; then
+  for target in "${targets[@]}"; do
+    echo "yeb: fuzzing $target for $seconds s"
+    seed "$target" "$work/corpus/$target"
+    run "$target" "$work/corpus/$target" -max_total_time="$seconds"
+    grep -E '^Done [0-9]+ runs' "$work/$target.log" || tail -n 1 "$work/$target.log"
+    collect "$target"
+  done
+  exit "$found"
+fi
+
+echo "yeb: fuzzing ${#targets[@]} targets to $long_runs runs or $long_seconds s each, $parallel at a time"
+started=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+for target in "${targets[@]}"; do
+  seed "$target" "build/fuzz/corpus/$target"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  (
+    begin=$(date +%s)
+    run "$target" "build/fuzz/corpus/$target" -runs="$long_runs" -max_total_time="$long_seconds"
+    echo $(($(date +%s) - begin)) >"$work/$target.seconds"
+  ) &
+done
+wait
+
+table=build/fuzz/long-run.md
+{
+  echo "Long fuzz run of $(git rev-parse --short HEAD), started $started, $parallel at a time."
+  echo
+  echo "| target | runs | seconds | runs per second | findings | ended by |"
+  echo "|---|---:|---:|---:|---:|---|"
+  for target in "${targets[@]}"; do
+    log="$work/$target.log"
+    runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
+    [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -n 1)
+    runs=${runs:-0}
+    taken=$(cat "$work/$target.seconds")
+    count=$(find "$work/findings/$target" -type f | wc -l)
+    if [ "$count" -gt 0 ]; then
+      ended="a finding"
+    elif [ "$runs" -ge "$long_runs" ]; then
+      ended="$long_runs runs"
+    else
+      ended="the time limit"
+    fi
+    echo "| $target | $runs | $taken | $((runs / (taken > 0 ? taken : 1))) | $count | $ended |"
+  done
+} >"$table"
+cat "$table"
+for target in "${targets[@]}"; do collect "$target"; done
+exit "$found"
