@@ -86,7 +86,9 @@ options() {
 # Runs one target; its log goes to $work/<target>.log, its findings to
 # $work/findings/<target>/.
 run() {
-  local target=$1 corpus=$2
+  # The corpus by its full name: a target may change its working folder.
+  local target=$1 corpus
+  corpus=$(cd "$2" && pwd)
   shift 2
   local findings="$work/findings/$target"
   mkdir -p "$findings"

@@ -2,7 +2,7 @@
 # Kills the program again and again while it saves a large world, and checks
 # that no kill ever costs a good file or leaves a file behind for long.
 #   bash tools/kill_soak.sh [KILLS]    (200 by default)
-# Each round starts the headless program on a 101-board world (about 5 MB),
+# Each round starts the headless program on a 101-board world (about 4 MB),
 # plays it and saves the game over and over; once it has finished a save, the
 # temporary files that earlier, killed rounds left must be gone; then it is
 # killed (kill -9 and SIGTERM in turn) at a random moment. The saved game is

@@ -1,6 +1,6 @@
 // Builds a large world for tools/kill_soak.sh: 101 boards, each with a
 // playfield that packs into many runs and 120 objects carrying programs, about
-// 5 MB in all, so that saving it takes long enough to be interrupted.
+// 4 MB in all, so that saving it takes long enough to be interrupted.
 //
 //   make_soak_world FOLDER     writes FOLDER/SOAK.YEB
 #include <unistd.h>
