@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "frontends/headless/script.h"
 #include "platform/options.h"
+#include "replay/session.h"
 #include "frontends/terminal/terminal_backend.h"
 #if YEB_HAVE_SDL
 #include "frontends/sdl/sdl_backend.h"
@@ -28,6 +28,7 @@ yeb::platform::SdlBackend* open_window = nullptr;
 // The window was closed: the program ends at once, but a world with changes
 // not yet saved in the editor is saved first, and the user is told where.
 void close_window() {
+    yeb::replay::session_closing();
     const std::string recovery = yeb::save_editor_recovery();
     if (!recovery.empty()) {
         std::fprintf(stderr, "yeb: the world being edited had changes not yet saved; they are in %s\n",
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.frontend == Frontend::headless) {
-        return yeb::platform::run_automated(options, yeb::start_program);
+        return yeb::replay::run_automated(options, yeb::start_program);
     }
 
     std::string reasons;
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
     if (!backend) {
         std::fprintf(stderr, "yeb: no frontend could start:\n%s", reasons.c_str());
         return 1;
+    }
+    if (!options.record_file.empty() || !options.replay_file.empty()) {
+        // The session runs on the virtual clock, held back to real time.
+        const int exit_code = yeb::replay::run_interactive_session(
+            options, *backend, yeb::start_program, [&backend] { backend.reset(); });
+        backend.reset();
+        return exit_code;
     }
     yeb::platform::install_backend(backend.get());
     const int exit_code = yeb::start_program(options.program_parameters);

@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
+# Pictures: PNG screenshots and animated GIF captures.
+packages+=(libpng-dev libgif-dev zlib1g-dev)
 # The console font that tools/make_font.py reads, and what it takes to look at
 # the window under Xvfb: a window manager (full screen), typing into it, and
 # screenshots.

@@ -85,7 +85,9 @@ class Parser {
         if (name == "--mute") return flag([&] { options.muted = true; });
 
         const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
-                                 name == "--sound-log" || name == "--volume";
+                                 name == "--sound-log" || name == "--volume" ||
+                                 name == "--record" || name == "--replay" || name == "--png" ||
+                                 name == "--gif" || name == "--from" || name == "--to";
         if (!takes_value) return "unknown option " + std::string(name);
 
         std::string value;
@@ -94,7 +96,8 @@ class Parser {
         } else if (index_ + 1 < arguments_.size() && !arguments_[index_ + 1].starts_with("--")) {
             value = arguments_[++index_];
         }
-        const bool is_number = name == "--seed" || name == "--volume";
+        const bool is_number =
+            name == "--seed" || name == "--volume" || name == "--from" || name == "--to";
         if (value.empty()) {
             return std::string(name) + (is_number ? " needs a number" : " needs a file name");
         }
@@ -105,12 +108,27 @@ class Parser {
             options.dump_file = value;
         } else if (name == "--sound-log") {
             options.sound_log_file = value;
+        } else if (name == "--record") {
+            options.record_file = value;
+        } else if (name == "--replay") {
+            options.replay_file = value;
+        } else if (name == "--png") {
+            options.png_file = value;
+        } else if (name == "--gif") {
+            options.gif_file = value;
+        } else if (name == "--from" || name == "--to") {
+            const std::optional<int64_t> tick = parse_number(value, 0, 999'999'999);
+            if (!tick) {
+                return std::string(name) + " needs a tick, a whole number from 0 to 999999999, not \"" +
+                       value + "\"";
+            }
+            (name == "--from" ? options.gif_from_tick : options.gif_to_tick) = *tick;
         } else if (name == "--seed") {
             const std::optional<int64_t> seed = parse_number(value, 0, UINT32_MAX);
             if (!seed)
                 return "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
             options.seed = static_cast<uint32_t>(*seed);
-            seed_given_ = true;
+            options.seed_given = true;
         } else {
             const std::optional<int64_t> volume = parse_number(value, 0, 100);
             if (!volume)
@@ -132,23 +150,40 @@ class Parser {
 
     std::string check(const Options& options) const {
         const bool headless = options.frontend == Frontend::headless;
-        if (headless && options.script_file.empty()) return "--headless needs --script FILE";
+        const bool replay = !options.replay_file.empty();
+        if (!options.record_file.empty() && replay) return "choose one of --record and --replay";
+        if (headless && options.script_file.empty() && !replay) {
+            return "--headless needs --script FILE or --replay FILE";
+        }
+        if (!options.script_file.empty() && replay) return "choose one of --script and --replay";
+        if (replay && !options.program_parameters.empty()) {
+            return "a replay takes its world and switches from the recording, not \"" +
+                   options.program_parameters.front() + "\"";
+        }
         if (!headless) {
             const char* automation_option = !options.script_file.empty()      ? "--script"
-                                            : seed_given_                     ? "--seed"
+                                            : options.seed_given              ? "--seed"
                                             : !options.dump_file.empty()      ? "--dump"
                                             : !options.sound_log_file.empty() ? "--sound-log"
+                                            : !options.png_file.empty()       ? "--png"
+                                            : !options.gif_file.empty()       ? "--gif"
                                                                               : nullptr;
             if (automation_option != nullptr) {
                 return std::string(automation_option) + " works only with --headless";
             }
+        }
+        if (options.gif_file.empty() && (options.gif_from_tick || options.gif_to_tick)) {
+            return std::string(options.gif_from_tick ? "--from" : "--to") + " works only with --gif";
+        }
+        if (options.gif_from_tick && options.gif_to_tick &&
+            *options.gif_to_tick <= *options.gif_from_tick) {
+            return "--to must come after --from";
         }
         return "";
     }
 
     const std::vector<std::string>& arguments_;
     size_t index_ = 0;
-    bool seed_given_ = false;
     std::string frontend_error_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "platform/screen.h"
 #include "frontends/sdl/key_translation.h"
-#include "frontends/sdl/palette.h"
+#include "picture/palette.h"
 #include "frontends/sdl/presenters.h"
 #include "frontends/sdl/sdl_speaker.h"
 #include "frontends/sdl/text_renderer.h"

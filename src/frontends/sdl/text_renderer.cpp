@@ -1,40 +1,8 @@
 #include "frontends/sdl/text_renderer.h"
 
-#include "frontends/sdl/font_8x14.h"
-#include "frontends/sdl/palette.h"
+#include "picture/palette.h"
 
 namespace yeb::platform {
-
-namespace {
-
-// A blinking cell looks different in the two phases only when its glyph has
-// lit pixels in a colour other than its background.
-bool phase_matters(ScreenCell cell) {
-    if (!blinks(cell.attribute) || foreground_of(cell.attribute) == background_of(cell.attribute)) {
-        return false;
-    }
-    for (uint8_t row : font_8x14[cell.character]) {
-        if (row != 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible) {
-    const uint32_t background = palette_pixel(background_of(cell.attribute));
-    const uint32_t foreground = (blinks(cell.attribute) && !blink_visible)
-                                    ? background
-                                    : palette_pixel(foreground_of(cell.attribute));
-    const Glyph8x14& glyph = font_8x14[cell.character];
-    uint32_t* row_pixels = pixels + (y * glyph_height) * pitch + x * glyph_width;
-    for (int row = 0; row < glyph_height; ++row, row_pixels += pitch) {
-        const uint8_t bits = glyph[row];
-        for (int column = 0; column < glyph_width; ++column) {
-            row_pixels[column] = (bits & (0x80 >> column)) ? foreground : background;
-        }
-    }
-}
 
 TextRenderer::TextRenderer() : pixels_(picture_width * picture_height, palette_pixel(0)) {}
 
@@ -49,7 +17,7 @@ bool TextRenderer::render(const Screen& screen, bool blink_visible) {
         for (int x = 0; x < screen_width; ++x) {
             const int index = y * screen_width + x;
             const ScreenCell cell = screen.cells[index];
-            const bool depends_on_phase = phase_matters(cell);
+            const bool depends_on_phase = blink_phase_matters(cell);
             if (depends_on_phase) ++blinking;
             if (drawn_valid_ && cell == drawn_[index] && !(phase_flipped && depends_on_phase)) {
                 continue;

@@ -8,16 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture/raster.h"
 #include "platform/screen.h"
 
 namespace yeb::platform {
-
-constexpr int picture_width = 640;
-constexpr int picture_height = 350;
-
-// Draws one cell at column x, row y of a picture whose rows are pitch pixels
-// apart. blink_visible: whether a blinking foreground shows in this phase.
-void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible);
 
 class TextRenderer {
   public:

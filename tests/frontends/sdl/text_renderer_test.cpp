@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontends/sdl/palette.h"
+#include "picture/palette.h"
 
 namespace yeb::platform {
 namespace {
