@@ -97,7 +97,9 @@ void Replayer::check(CheckReason reason, int64_t now_us) {
     if (image_checksum(live) != recorded.checksum) {
         diverge(now_us, "the state differs from the recorded one",
                 describe_differences(recorded_image_, live));
+        return;
     }
+    last_match_us_ = now_us;
 }
 
 void Replayer::finish_if_done(int64_t now_us) {
@@ -149,10 +151,9 @@ void Replayer::diverge(int64_t now_us, const std::string& what,
               std::to_string(world_state.current_board) + " \"" + board.title.str() +
               "\": " + what + ".\n";
     for (const std::string& detail : details) report_ += "  " + detail + "\n";
-    if (next_check_ > 0) {
-        report_ += "The last check that matched was at tick " +
-                   format_stamp(recording_.checks[next_check_ - 1].time_us) + ".\n";
-    }
+    report_ += last_match_us_ < 0 ? std::string("No check had matched before.\n")
+                                  : "The last check that matched was at tick " +
+                                        format_stamp(last_match_us_) + ".\n";
     report_ += file_notes();
     if (recording_.program != program_identity()) {
         report_ += "The session was recorded by " + recording_.program + "; this is " +

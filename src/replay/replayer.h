@@ -58,6 +58,7 @@ class Replayer : public platform::ClockObserver, public platform::FileWatcher {
     CheckSchedule schedule_;
     size_t next_key_ = 0;
     size_t next_check_ = 0;
+    int64_t last_match_us_ = -1;  // the last check that matched; -1: none yet
     size_t next_file_ = 0;
     size_t next_listing_ = 0;
     StateImage recorded_image_ = StateImage(image_layout::size, 0);
