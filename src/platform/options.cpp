@@ -207,12 +207,23 @@ Frontends (the program picks one when none is given):
 Sound:
   --volume N         speaker volume, 0 to 100
   --mute             no sound
+Recording and replaying (any frontend):
+  --record FILE      record the session into FILE as it goes: every key, the
+                     files read and a check of the game once a second
+  --replay FILE      play a recording back at its own speed (headless: as
+                     fast as possible) and stop where it diverges
 Other:
   --help, -h         show this text
 
+In the window and the terminal, F12 (and Print Screen in the window) writes a
+screenshot into the current folder: yeb-DATE-TIME.png, .txt and .ans.
+
 Automated runs:
   yeb --headless --script FILE [--seed N] [--dump FILE] [--sound-log FILE]
+      [--png FILE] [--gif FILE [--from TICK] [--to TICK]] [--record FILE]
       [WORLD] [/T]
+  yeb --headless --replay FILE [--seed N] [--dump FILE] [--png FILE]
+      [--gif FILE [--from TICK] [--to TICK]]
 
   The whole program runs as fast as the machine allows on a virtual clock that
   starts at 0 and moves only while the program waits, so that the same script,
@@ -224,6 +235,14 @@ Automated runs:
                      when shut-down began, before it was cleared.
   --sound-log FILE   write every change of the speaker, one a line: the virtual
                      time in milliseconds, then "on HZ" or "off"
+  --png FILE         at the end, write the screen as a 640 x 350 PNG
+  --gif FILE         write what the screen shows as an animated GIF, one frame
+                     per change at its own time; --from and --to limit it to
+                     the periodic ticks (18.2 a second) between them
+  --replay FILE      drive the run by a recording instead of a script; it
+                     ends with the recording (exit code 0) or where the
+                     replay diverges (exit code 4, with a report). --seed
+                     then replaces the recorded seed.
 
   Script lines, one a line; blank lines and lines starting with # are skipped:
     wait H           let the program run on for H hundredths of a second
@@ -235,6 +254,7 @@ Automated runs:
     type TEXT        press the characters of TEXT (all after one space) in
                      turn; code-page-437 glyphs in UTF-8 type their characters
     dump FILE        write the screen as it is now to FILE
+    png FILE         write the screen as it is now to FILE as a PNG
   Keys wait in the keyboard until the program reads them, so keys with no wait
   between them arrive at once. The first lines are taken when the program
   first waits or reads the keyboard; a wait counts from the moment it is
@@ -247,9 +267,10 @@ Automated runs:
   lines of 160 lowercase hexadecimal digits, each cell's attribute as two
   digits, left to right.
 
-Exit codes: the game's own (0 after a normal quit); 2 for bad options or a bad
-script (reported with its line number; nothing is run); 3 when a dump or the
-sound log could not be written.
+Exit codes: the game's own (0 after a normal quit); 2 for bad options, a bad
+script or recording (reported with its line number; nothing is run); 3 when
+an output (dump, sound log, picture, capture, recording) could not be
+written; 4 when a replay diverged from its recording.
 )";
 }
 

@@ -158,6 +158,9 @@ std::optional<Recording> parse_recording(std::string_view text, std::string& err
     int line_number = 0;
     bool seen_seed = false;
     int64_t last_time = 0;
+    // Changes wait for the check that closes them; those left at the end of a
+    // cut-off file belong to no check.
+    std::vector<ByteRun> pending_changes;
     const auto fail = [&](const std::string& what) -> std::optional<Recording> {
         error = "line " + std::to_string(line_number) + ": " + what;
         return std::nullopt;
@@ -207,14 +210,14 @@ std::optional<Recording> parse_recording(std::string_view text, std::string& err
             continue;
         }
         if (kind == "change") {
-            if (words.size() != 3 || recording.checks.empty()) return fail("a change without its check");
+            if (words.size() != 3) return fail("a change needs its offset and bytes");
             const std::optional<size_t> offset = parse_number<size_t>(words[1]);
             const std::optional<std::vector<uint8_t>> bytes = parse_hex_bytes(words[2]);
             if (!offset || !bytes || *offset > image_layout::size ||
                 bytes->size() > image_layout::size - *offset) {
                 return fail("a bad change");
             }
-            recording.checks.back().changes.push_back(ByteRun{*offset, *bytes});
+            pending_changes.push_back(ByteRun{*offset, *bytes});
             continue;
         }
         if (words.size() < 2) return fail("a record without its time");
@@ -282,6 +285,8 @@ std::optional<Recording> parse_recording(std::string_view text, std::string& err
             if (!board || !checksum) return fail("a bad check");
             check.board = *board;
             check.checksum = *checksum;
+            check.changes = std::move(pending_changes);
+            pending_changes.clear();
             recording.checks.push_back(std::move(check));
         } else if (kind == "end") {
             recording.ended = true;

@@ -68,7 +68,7 @@ struct RecordedCheck {
     CheckReason reason = CheckReason::second;
     int board = 0;
     uint32_t checksum = 0;
-    std::vector<ByteRun> changes;  // since the check before
+    std::vector<ByteRun> changes;  // since the check before; written before it
 };
 
 struct Recording {

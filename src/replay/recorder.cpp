@@ -100,7 +100,10 @@ void Recorder::opened_for_reading(std::string_view name, const std::string& path
     if (file.found) {
         char checksum[16];
         std::snprintf(checksum, sizeof checksum, "%08x", file.checksum);
-        line += " " + std::to_string(file.size) + " " + checksum;
+        line += ' ';
+        line += std::to_string(file.size);
+        line += ' ';
+        line += checksum;
     } else {
         line += " none";
     }
@@ -109,20 +112,26 @@ void Recorder::opened_for_reading(std::string_view name, const std::string& path
 
 void Recorder::listed(std::string_view extension, std::vector<std::string>& names) {
     std::string line = "listing " + format_stamp(backend_->now_us()) + " " + escape_word(extension);
-    for (const std::string& name : names) line += " " + escape_word(name);
+    for (const std::string& name : names) {
+        line += ' ';
+        line += escape_word(name);
+    }
     writer_.write_line(std::move(line));
 }
 
 void Recorder::check(CheckReason reason, int64_t now_us) {
     StateImage image = capture_state();
+    // The changes come first and their check closes them, all in one write:
+    // a check in the file always has every change it sums up.
+    std::string lines;
+    for (const ByteRun& run : image_changes(last_image_, image)) {
+        lines += format_changes(run) + "\n";
+    }
     char checksum[16];
     std::snprintf(checksum, sizeof checksum, "%08x", image_checksum(image));
-    writer_.write_line("check " + format_stamp(now_us) +
-                       (reason == CheckReason::second ? " second " : " board ") +
-                       std::to_string(world_state.current_board) + " " + checksum);
-    for (const ByteRun& run : image_changes(last_image_, image)) {
-        writer_.write_line(format_changes(run));
-    }
+    lines += "check " + format_stamp(now_us) + (reason == CheckReason::second ? " second " : " board ") +
+             std::to_string(world_state.current_board) + " " + checksum;
+    writer_.write_line(std::move(lines));
     last_image_ = std::move(image);
 }
 
