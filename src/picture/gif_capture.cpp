@@ -1,6 +1,11 @@
 #include "picture/gif_capture.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -23,9 +28,16 @@ GifCapture::~GifCapture() {
 
 bool GifCapture::open(const std::string& path, int64_t from_us, int64_t to_us,
                       std::string& error) {
+    // Opened here, so that the file gets the usual permissions.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
     int code = 0;
-    file_ = EGifOpenFileName(path.c_str(), false, &code);
+    file_ = EGifOpenFileHandle(descriptor, &code);
     if (file_ == nullptr) {
+        ::close(descriptor);
         error = path + ": " + GifErrorString(code);
         return false;
     }
