@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/font_8x14.h"
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/palette.h"
 
 namespace {
 
