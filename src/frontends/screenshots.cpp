@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
+
 namespace yeb::platform {
 
 void ScreenshotNotice::take(const Screen& screen, ShownPicture shown, Clock::time_point now) {
     std::string error;
-    const std::string name = save_screenshot(screen.cells, ".", local_time_now(), shown, error);
+    const std::string name = save_screenshot(screen.cells, game_path("."), local_time_now(), shown, error);
     if (name.empty()) {
         std::fprintf(stderr, "yeb: the screenshot could not be written: %s\n", error.c_str());
         text_ = " No screenshot: the files could not be written ";

@@ -19,7 +19,7 @@ class ScreenshotNotice {
     static constexpr auto shown_for = std::chrono::milliseconds(2500);
     static constexpr uint8_t notice_colour = 0x1F;  // white on blue
 
-    // Writes the screenshot of the screen into the current folder (the
+    // Writes the screenshot of the screen into the game folder (the
     // picture as shown, when the frontend has one) and starts the notice.
     void take(const Screen& screen, ShownPicture shown, Clock::time_point now);
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "picture/palette.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
 

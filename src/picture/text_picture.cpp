@@ -1,6 +1,6 @@
 #include "picture/text_picture.h"
 
-#include "picture/palette.h"
+#include "frontends/pc/palette.h"
 #include "platform/cp437.h"
 
 namespace yeb::platform {

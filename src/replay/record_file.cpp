@@ -84,12 +84,17 @@ std::string format_key(const uint8_t* bytes, int count, bool shift) {
         const std::optional<std::string> name =
             bytes[1] < 128 ? platform::name_of_key(static_cast<uint8_t>(bytes[1] + 128))
                            : std::nullopt;
-        return word + (name ? *name : "x" + hex(bytes[1], 2));
+        if (name) return word + *name;
+        word += 'x';
+        word += hex(bytes[1], 2);
+        return word;
     }
     const uint8_t byte = bytes[0];
     if (byte > ' ' && byte < 127) return word + static_cast<char>(byte);
     if (const std::optional<std::string> name = platform::name_of_key(byte)) return word + *name;
-    return word + "c" + hex(byte, 2);
+    word += 'c';
+    word += hex(byte, 2);
+    return word;
 }
 
 bool parse_key(std::string_view word, std::vector<uint8_t>& bytes, bool& shift) {

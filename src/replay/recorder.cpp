@@ -8,10 +8,6 @@
 #include "picture/screenshot.h"
 #include "world/data_model.h"
 
-#ifndef YEB_VERSION
-#define YEB_VERSION "unknown"
-#endif
-
 namespace yeb::replay {
 
 void CheckSchedule::start() { board_ = world_state.current_board; }
@@ -49,7 +45,13 @@ RecordedFile describe_file(std::string_view name, const std::string& path, bool 
     return file;
 }
 
-std::string program_identity() { return std::string("yeb ") + YEB_VERSION; }
+namespace {
+std::string identity_of_program = "yeb";
+}
+
+std::string program_identity() { return identity_of_program; }
+
+void set_program_identity(std::string identity) { identity_of_program = std::move(identity); }
 
 Recorder::~Recorder() { finish("stopped"); }
 

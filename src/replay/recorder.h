@@ -38,8 +38,10 @@ struct RecordingHeader {
     uint32_t seed = 0;
 };
 
-// The name and version of this program, as recordings carry it.
+// The name and version of this program, as recordings carry it; the program
+// sets it at start ("yeb" until then).
 std::string program_identity();
+void set_program_identity(std::string identity);
 
 class Recorder : public platform::ClockObserver, public platform::FileWatcher {
   public:

@@ -16,6 +16,7 @@
 #include "frontends/headless/screen_dump.h"
 #include "frontends/headless/script.h"
 #include "picture/gif_capture.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "replay/record_file.h"
@@ -55,9 +56,9 @@ std::optional<Recording> read_recording(const std::string& path) {
     return recording;
 }
 
-// A replay runs in a copy of the folder, so that whatever the replayed session
-// saved (a game, a high score, a world in the editor) never overwrites the
-// files that are there now.
+// A replay runs in a copy of the game folder, so that whatever the replayed
+// session saved (a game, a high score, a world in the editor) never
+// overwrites the files that are there now.
 class ScratchFolder {
   public:
     // Files larger than this are not copied (a game folder holds none).
@@ -65,35 +66,32 @@ class ScratchFolder {
 
     bool enter(std::string& error) {
         std::error_code failure;
-        original_ = fs::current_path(failure);
-        if (failure) {
-            error = failure.message();
-            return false;
-        }
+        const std::string source = platform::game_path(".");
+        previous_ = source == "." ? "" : source.substr(0, source.size() - 2);
         std::string pattern = (fs::temp_directory_path(failure) / "yeb-replay-XXXXXX").string();
         if (failure || ::mkdtemp(pattern.data()) == nullptr) {
             error = "cannot make a folder to replay in: " + std::string(std::strerror(errno));
             return false;
         }
         path_ = pattern;
-        for (const fs::directory_entry& entry : fs::directory_iterator(original_, failure)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, failure)) {
             std::error_code skip;
             if (!entry.is_regular_file(skip) || entry.file_size(skip) > largest_copied) continue;
             fs::copy_file(entry.path(), path_ / entry.path().filename(), skip);
         }
-        fs::current_path(path_, failure);
         if (failure) {
-            error = "cannot replay in " + path_.string() + ": " + failure.message();
+            error = "cannot read the game folder " + source + ": " + failure.message();
             leave();
             return false;
         }
+        platform::set_game_folder(path_.string());
         return true;
     }
 
     void leave() {
         if (path_.empty()) return;
+        platform::set_game_folder(previous_);
         std::error_code ignored;
-        fs::current_path(original_, ignored);
         fs::remove_all(path_, ignored);
         path_.clear();
     }
@@ -101,15 +99,9 @@ class ScratchFolder {
     ~ScratchFolder() { leave(); }
 
   private:
-    fs::path original_;
+    std::string previous_;
     fs::path path_;
 };
-
-std::string absolute(const std::string& path) {
-    if (path.empty()) return path;
-    std::error_code ignored;
-    return fs::absolute(path, ignored).string();
-}
 
 // Feeds the animated capture with what the screen shows whenever time passes.
 class CaptureFeed : public platform::ClockObserver {
@@ -132,8 +124,7 @@ void session_closing() {
     if (active_recorder != nullptr) active_recorder->finish("closed");
 }
 
-int run_automated(const Options& original, ProgramEntry program) {
-    Options options = original;
+int run_automated(const Options& options, ProgramEntry program) {
     std::vector<platform::ScriptCommand> commands;
     if (!options.script_file.empty() && !platform::read_script(options.script_file, commands)) {
         return platform::exit_bad_usage;
@@ -149,10 +140,6 @@ int run_automated(const Options& original, ProgramEntry program) {
         // A seed given on the command line replaces the recorded one: a way
         // to see what another seed would have done.
         if (!options.seed_given) seed = recording->seed;
-        for (std::string* path : {&options.dump_file, &options.sound_log_file, &options.png_file,
-                                  &options.gif_file, &options.record_file}) {
-            *path = absolute(*path);
-        }
         std::string error;
         if (!scratch.enter(error)) {
             std::fprintf(stderr, "yeb: %s\n", error.c_str());

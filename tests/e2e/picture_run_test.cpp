@@ -4,7 +4,7 @@
 
 #include "e2e/run_program.h"
 #include "picture/gif_frames.h"
-#include "picture/palette.h"
+#include "frontends/pc/palette.h"
 #include "picture/png_file.h"
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include "picture/gif_capture.h"
 #include "picture/gif_frames.h"
-#include "picture/palette.h"
+#include "frontends/pc/palette.h"
 #include "picture/png_file.h"
 #include "picture/raster.h"
 #include "picture/screenshot.h"

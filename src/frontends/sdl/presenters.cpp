@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "picture/font_8x14.h"
-#include "picture/palette.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
 

@@ -1,8 +1,34 @@
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 
-#include "picture/palette.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
+
+bool blink_phase_matters(ScreenCell cell) {
+    if (!blinks(cell.attribute) || foreground_of(cell.attribute) == background_of(cell.attribute)) {
+        return false;
+    }
+    for (uint8_t row : font_8x14[cell.character]) {
+        if (row != 0) return true;
+    }
+    return false;
+}
+
+void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible) {
+    const uint32_t background = palette_pixel(background_of(cell.attribute));
+    const uint32_t foreground = (blinks(cell.attribute) && !blink_visible)
+                                    ? background
+                                    : palette_pixel(foreground_of(cell.attribute));
+    const Glyph8x14& glyph = font_8x14[cell.character];
+    uint32_t* row_pixels = pixels + (y * glyph_height) * pitch + x * glyph_width;
+    for (int row = 0; row < glyph_height; ++row, row_pixels += pitch) {
+        const uint8_t bits = glyph[row];
+        for (int column = 0; column < glyph_width; ++column) {
+            row_pixels[column] = (bits & (0x80 >> column)) ? foreground : background;
+        }
+    }
+}
 
 TextRenderer::TextRenderer() : pixels_(picture_width * picture_height, palette_pixel(0)) {}
 
