@@ -32,20 +32,9 @@ using platform::Options;
 
 Recorder* active_recorder = nullptr;
 
-bool read_whole_file(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 std::optional<Recording> read_recording(const std::string& path) {
     std::string text;
-    if (!read_whole_file(path, text)) {
+    if (!platform::read_text_file(path, text)) {
         std::fprintf(stderr, "yeb: cannot read the recording %s: %s\n", path.c_str(),
                      std::strerror(errno));
         return std::nullopt;

@@ -19,12 +19,6 @@ int64_t periodic_ticks_by(int64_t time_us) {
     return tick;
 }
 
-namespace {
-
-int64_t tick_time_us(int64_t tick) { return periodic_tick_time_us(tick); }
-
-}  // namespace
-
 void HeadlessBackend::type_key(uint8_t code, bool shift) {
     if (code >= 128) {
         const uint8_t bytes[2] = {0, static_cast<uint8_t>(code - 128)};
@@ -117,7 +111,7 @@ TimeOfDay HeadlessBackend::time_of_day() {
 void HeadlessBackend::start_periodic_tick(TickHandler handler) {
     tick_handler_ = handler;
     tick_count_ = 0;
-    while (tick_time_us(tick_count_ + 1) <= now_us_) ++tick_count_;
+    while (periodic_tick_time_us(tick_count_ + 1) <= now_us_) ++tick_count_;
 }
 
 void HeadlessBackend::stop_periodic_tick() { tick_handler_ = nullptr; }
@@ -137,9 +131,9 @@ void HeadlessBackend::advance_to(int64_t target_us) {
         return;
     }
     advancing_ = true;
-    while (tick_handler_ != nullptr && tick_time_us(tick_count_ + 1) <= target_us) {
+    while (tick_handler_ != nullptr && periodic_tick_time_us(tick_count_ + 1) <= target_us) {
         ++tick_count_;
-        const int64_t tick_at = tick_time_us(tick_count_);
+        const int64_t tick_at = periodic_tick_time_us(tick_count_);
         if (tick_at > now_us_) {
             hold_back(tick_at);
             now_us_ = tick_at;

@@ -105,17 +105,6 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text) {
     return bytes;
 }
 
-bool read_text_file(const std::string& file_name, std::string& text) {
-    std::FILE* file = std::fopen(file_name.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 std::string quoted(std::string_view text) {
     std::string result;
     result.reserve(text.size() + 2);
@@ -359,6 +348,17 @@ void ScriptRunner::finish(int exit_code) {
     std::fflush(stdout);
     std::fflush(stderr);
     end_run(exit_code);
+}
+
+bool read_text_file(const std::string& file_name, std::string& text) {
+    std::FILE* file = std::fopen(file_name.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
 }
 
 bool read_script(const std::string& file_name, std::vector<ScriptCommand>& commands) {

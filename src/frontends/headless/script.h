@@ -115,6 +115,9 @@ class ScriptRunner {
     bool finished_ = false;
 };
 
+// Reads a whole file; false when it cannot be read.
+bool read_text_file(const std::string& file_name, std::string& text);
+
 // Reads and checks a script file; false, after a message on stderr, when it
 // cannot be read or holds an error.
 bool read_script(const std::string& file_name, std::vector<ScriptCommand>& commands);

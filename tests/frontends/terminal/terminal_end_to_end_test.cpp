@@ -261,12 +261,15 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
 // keys end it, and the terminal is given back as it was.
 class GameInPty : public DemoInPty {
 protected:
-    void SetUp() override {
+    void SetUp() override { start({"yeb", "--terminal"}); }
+    // Runs the program with these arguments in a fresh folder with the world.
+    void start(const std::vector<std::string>& arguments) {
         folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
                                    std::filesystem::copy_options::overwrite_existing);
-        launch(YEB_BINARY, {"yeb", "--terminal"}, folder_.string());
+        launch(YEB_BINARY, arguments, folder_.string());
     }
     void TearDown() override {
         DemoInPty::TearDown();
@@ -319,13 +322,7 @@ TEST_F(GameInPty, F12WritesAScreenshotAndNamesItWithoutTheGameSeeingTheKey) {
 // difference.
 class RecordedGameInPty : public GameInPty {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-rec-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
-                                   std::filesystem::copy_options::overwrite_existing);
-        launch(YEB_BINARY, {"yeb", "--terminal", "--record", "session.rec"}, folder_.string());
-    }
+    void SetUp() override { start({"yeb", "--terminal", "--record", "session.rec"}); }
 };
 
 TEST_F(RecordedGameInPty, AKilledRecordingReplaysUpToItsLastKey) {
