@@ -141,6 +141,14 @@ int Replayer::program_ended(int64_t now_us) {
     return 0;
 }
 
+void Replayer::stop_watching(int64_t now_us) {
+    if (finished_) return;
+    finished_ = true;
+    write_summary(now_us);
+    report_ = "Stopped at tick " + format_stamp(now_us) + ". " + report_;
+    if (end_run) end_run(0);
+}
+
 void Replayer::diverge(int64_t now_us, const std::string& what,
                        const std::vector<std::string>& details) {
     finished_ = true;

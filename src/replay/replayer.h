@@ -35,6 +35,9 @@ class Replayer : public platform::ClockObserver, public platform::FileWatcher {
     // recording ends the same way.
     int program_ended(int64_t now_us);
 
+    // The person watching stopped the replay at now_us; ends the run with 0.
+    void stop_watching(int64_t now_us);
+
     bool diverged() const { return diverged_; }
     // What happened, for a person: the divergence with its details, or how
     // much was replayed; and the files that differed.

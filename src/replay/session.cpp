@@ -270,6 +270,7 @@ int run_interactive_session(const Options& options, platform::Backend& frontend,
             std::fflush(stderr);
             std::exit(exit_code);
         };
+        backend.on_escape = [&] { replayer->stop_watching(backend.now_us()); };
     }
     platform::install_backend(&backend);
     int exit_code = program(parameters);

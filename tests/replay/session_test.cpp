@@ -146,15 +146,18 @@ TEST_F(SessionTest, ASessionTypedInRealTimeReplaysExactlyOnTheHeadlessClock) {
     platform::install_backend(&backend);
 }
 
-TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhile) {
+TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhileButEscape) {
     TypingFrontend person;
-    person.keys_to_type = {{'q'}};
-    person.shifted = {false};
+    person.keys_to_type = {{'q'}, {27}, {0, 0x48}};
+    person.shifted = {false, false, false};
     person.sleeps_between_keys = 1;
     PacedBackend paced(person, PacedBackend::Keys::ignored);
+    int escapes = 0;
+    paced.on_escape = [&] { ++escapes; };
     paced.sleep_ms(20);
     EXPECT_FALSE(paced.key_waiting());
     EXPECT_FALSE(person.key_waiting());  // taken from the frontend and dropped
+    EXPECT_EQ(escapes, 1);
 }
 
 TEST_F(SessionTest, TheStateImageTellsWhichCellsAndActorFieldsDiffer) {

@@ -39,7 +39,11 @@ void PacedBackend::clock_moved(int64_t) {
             bytes[1] = frontend_.next_key_byte();
             count = 2;
         }
-        if (keys_ == Keys::from_frontend) type_bytes(bytes, count, frontend_.shift_held());
+        if (keys_ == Keys::from_frontend) {
+            type_bytes(bytes, count, frontend_.shift_held());
+        } else if (count == 1 && bytes[0] == 27 && on_escape) {
+            on_escape();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "frontends/headless/headless_backend.h"
 
@@ -16,8 +17,9 @@ class PacedBackend final : public HeadlessBackend, private ClockObserver {
 public:
     // Where the program's keys come from: the frontend's keyboard (they are
     // taken whenever the clock moves), or nowhere (a replay feeds them; keys
-    // typed meanwhile are dropped).
+    // typed meanwhile are dropped, and Escape calls on_escape).
     enum class Keys { from_frontend, ignored };
+    std::function<void()> on_escape;
     // When real time runs ahead by more than this (the machine was busy), the
     // clock does not hurry to catch up: the rest is forgotten.
     static constexpr auto longest_lag = std::chrono::milliseconds(100);
