@@ -154,7 +154,8 @@ TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhileButEscape)
     PacedBackend paced(person, PacedBackend::Keys::ignored);
     int escapes = 0;
     paced.on_escape = [&] { ++escapes; };
-    paced.sleep_ms(20);
+    for (int i = 0; i < 6; ++i) paced.sleep_ms(5);  // each sleep lets one key be typed
+    ASSERT_GE(person.sleeps, 3);
     EXPECT_FALSE(paced.key_waiting());
     EXPECT_FALSE(person.key_waiting());  // taken from the frontend and dropped
     EXPECT_EQ(escapes, 1);
