@@ -3,6 +3,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "frontends/alt_keys.h"
 #include "platform/cp437.h"
 
 namespace yeb::platform {
@@ -38,12 +39,6 @@ KeyTranslation fullscreen() {
     result.drop_following_text = true;
     return result;
 }
-
-// The PC's scan codes of the letter keys, a..z.
-constexpr std::array<uint8_t, 26> letter_scan_codes = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
 
 // The letter a key stands for: by the layout, or by its place on a US
 // keyboard when the layout's letter is not a Latin one. -1 for no letter.
@@ -170,13 +165,12 @@ KeyTranslation translate_key_down(SDL_Keycode key, SDL_Scancode scancode, uint16
 
     if (alt) {
         if (const int letter = letter_of(key, scancode); letter >= 0) {
-            return extended(letter_scan_codes[letter]);
+            return extended(alt_letter_scan_codes[letter]);
         }
-        if (key >= SDLK_1 && key <= SDLK_9)
-            return extended(static_cast<uint8_t>(0x78 + key - SDLK_1));
-        if (key == SDLK_0) return extended(0x81);
-        if (key == SDLK_MINUS) return extended(0x82);
-        if (key == SDLK_EQUALS) return extended(0x83);
+        if (key >= SDLK_0 && key <= SDLK_9) return extended(alt_scan_code(static_cast<char>(key)));
+        if (key == SDLK_MINUS || key == SDLK_EQUALS) {
+            return extended(alt_scan_code(static_cast<char>(key)));
+        }
         return none(true);
     }
     if (ctrl) {

@@ -28,10 +28,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers,
-              const char* text = nullptr) {
+              const char* text = nullptr, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
@@ -42,6 +43,15 @@ void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers,
         std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
         SDL_PushEvent(&typed);
     }
+}
+
+void push_key_up(SDL_Keycode key, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
 }
 
 class SdlBackendTest : public ::testing::Test {
@@ -240,6 +250,73 @@ TEST_F(SdlBackendTest, EveryKeyArrivesOnceAndInOrder) {
     }
     EXPECT_EQ(take_all_keys(), expected);
 }
+
+// A held key as the keyboard reports it between the polls of the play loop
+// (one a tick): the press, then auto-repeats faster than the ticks.
+struct HeldKeyCase {
+    const char* name;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    const char* text;      // what the key types, if anything
+    uint8_t delivered;     // the key as read_input delivers it
+};
+
+class SdlHeldKeyTest : public SdlBackendTest,
+                       public ::testing::WithParamInterface<HeldKeyCase> {
+  protected:
+    void hold(int repeats) {
+        const HeldKeyCase& c = GetParam();
+        for (int i = 0; i < repeats; ++i) push_key(c.key, c.scancode, 0, c.text, true);
+    }
+    // One poll of the program, as the play loop makes once a tick.
+    uint8_t poll() {
+        backend->pump_events();
+        read_input();
+        return input_key;
+    }
+};
+
+TEST_P(SdlHeldKeyTest, RepeatsNeverRunAheadAndStopAtTheRelease) {
+    const HeldKeyCase& c = GetParam();
+    push_key(c.key, c.scancode, 0, c.text);
+    hold(2);
+    EXPECT_EQ(poll(), c.delivered);  // the press; its repeats wait for it
+    // Three repeats a tick: one is taken each tick, the rest are not queued.
+    for (int tick = 0; tick < 10; ++tick) {
+        hold(3);
+        EXPECT_EQ(poll(), c.delivered) << "tick " << tick;
+        EXPECT_TRUE(key_queue.empty()) << "tick " << tick;
+    }
+    // A repeat comes in just before the release: it goes with the release.
+    hold(1);
+    push_key_up(c.key, c.scancode);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_TRUE(take_all_keys().empty());
+
+    // A real press is kept, however many keys wait; so are its own repeats
+    // once the keys before them are read.
+    push_key(SDLK_a, SDL_SCANCODE_A, 0, "a");
+    push_key(c.key, c.scancode, 0, c.text);
+    push_key(SDLK_b, SDL_SCANCODE_B, 0, "b");
+    EXPECT_EQ(poll(), 'a');
+    EXPECT_EQ(poll(), c.delivered);
+    EXPECT_EQ(poll(), 'b');
+    hold(1);
+    EXPECT_EQ(poll(), c.delivered);
+    // The release of another key leaves this one's repeat alone.
+    hold(1);
+    push_key_up(SDLK_b, SDL_SCANCODE_B);
+    EXPECT_EQ(poll(), c.delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SdlHeldKeyTest,
+    ::testing::Values(HeldKeyCase{"Arrow", SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr, key_right},
+                      HeldKeyCase{"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, " ", ' '},
+                      HeldKeyCase{"Letter", SDLK_x, SDL_SCANCODE_X, "x", 'x'}),
+    [](const ::testing::TestParamInfo<HeldKeyCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(SdlBackendTest, ShiftHeldIsThatOfTheKeyTakenLast) {
     push_key(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_RSHIFT);
