@@ -59,7 +59,12 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
         parse_dump(run.collected.at("error.txt"), &error);
     ASSERT_TRUE(error_window) << error;
     EXPECT_EQ(row_of(*error_window, 4, 25, 9), "Error # 2");
-    EXPECT_EQ(row_of(*error_window, 13, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
+    // The line naming the file is the current one, in the middle, so that
+    // every line shows.
+    EXPECT_EQ(row_of(*error_window, 12, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
+    EXPECT_EQ(row_of(*error_window, 13, 9, 35), "Loading NOWHERE.YEB: file not found");
+    EXPECT_EQ(row_of(*error_window, 15, 9, 29), "This may be caused by missing");
+    EXPECT_EQ(row_of(*error_window, 20, 9, 20), "for saving the game!");
 
     const std::optional<ScreenPicture> chooser =
         parse_dump(run.collected.at("chooser.txt"), &error);
