@@ -86,5 +86,26 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
                                {"1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b"}));
 }
 
+// At start the About text shows before the start world is loaded; the
+// sidebar already names that world.
+TEST_F(ChooserRunTest, TheSidebarNamesTheStartWorldWhileTheAboutTextShows) {
+    ProgramRunRequest request;
+    request.files = {{"DEMO.YEB", demo_world()}, {"ABOUT.HLP", "A world of walls.\r\n"}};
+    request.arguments = {"DEMO"};
+    request.script = "wait 50\ndump about.txt\nkey esc\nwait 50\n";
+    request.collect = {"about.txt"};
+    const ProgramRun run = run_program(request);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_EQ(run.collected.count("about.txt"), 1u);
+    std::string error;
+    const std::optional<ScreenPicture> about = parse_dump(run.collected.at("about.txt"), &error);
+    ASSERT_TRUE(about) << error;
+    EXPECT_EQ(row_of(*about, 13, 9, 17), "A world of walls.");
+    EXPECT_EQ(row_of(*about, 8, 69, 11), "DEMO       ");
+    const std::optional<ScreenPicture> title = parse_dump(run.dump, &error);
+    ASSERT_TRUE(title) << error;
+    EXPECT_EQ(row_of(*title, 8, 69, 11), "DEMO       ");
+}
+
 }  // namespace
 }  // namespace yeb::testing
