@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -169,33 +171,57 @@ TEST_P(SdlPresentationTest, RendersTheGridIntoThePictureAndTheWindow) {
     EXPECT_EQ(at(950, 10), palette_pixel(2));
     EXPECT_EQ(picture_point(4, 7), palette_pixel(14));
     EXPECT_EQ(picture_point(5 * 8 + 3.5, 3 * 14 + 7.5), palette_pixel(15));
-    EXPECT_EQ(picture_point(5 * 8 + 1.5, 3 * 14 + 7.5), palette_pixel(4));
     EXPECT_EQ(picture_point(300, 200), palette_pixel(1));
 
     // A few cells change; the window shows them, and everywhere it shows the
-    // picture pixel under each window pixel's centre (SDL's own scaling may
-    // round a few pixels differently).
+    // picture scaled by area: each window pixel the mix of the picture pixels
+    // under it, by the share of it each covers.
     write_text_at(37, 14, 0x4E, "\xDB\x02");
     write_text_at(70, 20, 0x2F, "\xC9\xCD\xBB");
     backend->sleep_ms(20);
     ASSERT_TRUE(backend->read_window(window, width, height));
+    // The picture pixels under window pixel p of an axis, with their shares.
+    const auto under = [](int p, int shown, int picture_size) {
+        std::vector<std::pair<int, double>> shares;
+        const double start = static_cast<double>(p) * picture_size / shown;
+        const double end = static_cast<double>(p + 1) * picture_size / shown;
+        for (int s = static_cast<int>(start); s < end && s < picture_size; ++s) {
+            const double share = std::min(end, s + 1.0) - std::max(start, static_cast<double>(s));
+            if (share > 1e-9) shares.emplace_back(s, share * shown / picture_size);
+        }
+        return shares;
+    };
     int mismatches = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t expected = palette_pixel(2);
             if (x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height) {
-                const int source_x = (2 * (x - fit.x) + 1) * 640 / (2 * fit.width);
-                const int source_y = (2 * (y - fit.y) + 1) * 350 / (2 * fit.height);
-                expected = picture[source_y * 640 + source_x];
+                double channels[3] = {0, 0, 0};
+                for (const auto& [row, row_share] : under(y - fit.y, fit.height, 350)) {
+                    for (const auto& [column, column_share] : under(x - fit.x, fit.width, 640)) {
+                        const uint32_t pixel = picture[row * 640 + column];
+                        for (int c = 0; c < 3; ++c) {
+                            channels[c] += row_share * column_share * ((pixel >> (16 - 8 * c)) & 0xFF);
+                        }
+                    }
+                }
+                expected = 0xFF000000u;
+                for (int c = 0; c < 3; ++c) {
+                    expected |= static_cast<uint32_t>(std::lround(channels[c])) << (16 - 8 * c);
+                }
             }
-            if (at(x, y) != expected) ++mismatches;
+            const uint32_t shown = at(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int difference = static_cast<int>((shown >> (8 * c)) & 0xFF) -
+                                       static_cast<int>((expected >> (8 * c)) & 0xFF);
+                if (std::abs(difference) > 2) {
+                    ++mismatches;
+                    break;
+                }
+            }
         }
     }
-    if (GetParam() == Presentation::surface) {
-        EXPECT_EQ(mismatches, 0);
-    } else {
-        EXPECT_LT(mismatches, width * height / 100);
-    }
+    EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(picture_point(37 * 8 + 4, 14 * 14 + 7), palette_pixel(14));
     EXPECT_EQ(picture_point(39 * 8 + 4, 14 * 14 + 7), palette_pixel(1));
 }
