@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/font_8x14.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/text_renderer.h"
 #include "frontends/sdl/sharp_scaler.h"
-#include "frontends/sdl/text_renderer.h"
 #include "frontends/sdl/window_geometry.h"
 
 namespace yeb::platform {

@@ -1,6 +1,6 @@
 #include "frontends/terminal/key_parser.h"
 
-#include "frontends/alt_keys.h"
+#include "frontends/pc/pc_keys.h"
 #include "platform/cp437.h"
 
 namespace yeb::platform {

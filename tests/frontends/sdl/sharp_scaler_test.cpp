@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 
 namespace yeb::platform {
 namespace {
