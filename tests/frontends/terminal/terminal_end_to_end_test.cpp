@@ -227,7 +227,8 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
         "\u263B \u263A \u2665\u2666\u2663\u2660 \u2591\u2592\u2593\u2588 \u2554\u2550\u2550\u2557 "
         "\u03B1\u00DF\u03C0"));
     // The region is centred in the 100 x 30 terminal: its corners are at
-    // columns 10 and 89, rows 2 and 26.
+    // columns 10 and 89, rows 2 and 26. (The frame may come in pieces.)
+    EXPECT_TRUE(wait_for_picture("Last cell!"));
     EXPECT_EQ(picture_.text(10, 2, 22), "YEB terminal test card");
     EXPECT_EQ(picture_.text(80, 26, 10), "Last cell!");
     EXPECT_EQ(picture_.text(0, 2, 10), "          ");
