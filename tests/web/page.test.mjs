@@ -147,19 +147,41 @@ describe('the page', () => {
     }
   });
 
-  test('starts its sound at the first key, and mutes it at the button', async () => {
+  test('starts its sound at the first key, mutes it at the button, and prints to its folder', async () => {
     const context = await browser.newContext();
     try {
       const page = await openPage(context);
       await waitForScreen(page, 'the about text', screenHas('About YEB'));
       assert.equal(await page.evaluate(() => window.yeb.soundState), 'not started');
-      await page.keyboard.press('Escape');
+      await page.keyboard.press('Alt+p');
       assert.notEqual(await page.evaluate(() => window.yeb.soundState), 'not started');
+      await page.waitForFunction(() => window.yeb.files().includes('PRINTED.TXT'));
+      const printed = Buffer.from(await page.evaluate(() => window.yeb.readFile('PRINTED.TXT'))).toString('latin1');
+      assert.match(printed, /About YEB/);
+      assert.ok(printed.endsWith('\f'), 'the print does not end with a form feed');
       await page.click('#sound');
       assert.equal(await page.evaluate(() => window.yeb.muted), true);
       assert.equal(await page.textContent('#sound'), 'Sound: off');
       await page.reload();
       assert.equal(await page.evaluate(() => window.yeb.muted), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('ends at Quit and offers to start again', async () => {
+    const context = await browser.newContext();
+    try {
+      const page = await openPage(context);
+      await reachTitle(page);
+      await page.keyboard.press('q');
+      await waitForScreen(page, 'the question', screenHas('Quit YEB?'));
+      await page.keyboard.press('y');
+      await page.waitForFunction(() => window.yeb.state === 'ended');
+      assert.equal(await page.evaluate(() => window.yeb.exitCode), 0);
+      assert.ok(await page.isVisible('#ended'));
+      await Promise.all([page.waitForEvent('load'), page.click('#again')]);
+      await reachTitle(page);
     } finally {
       await context.close();
     }
@@ -171,6 +193,9 @@ describe('the page', () => {
       const page = await openPage(context);
       await reachTitle(page);
       const saved = await playAndStepEast(page);
+      // Shift with an arrow shoots; the shipped world gives no ammunition.
+      await page.keyboard.press('Shift+ArrowLeft');
+      await waitForScreen(page, 'the shot to be refused', screenHas("You don't have any ammo!"));
       await page.keyboard.press('s');
       await waitForScreen(page, 'the save prompt', screenHas('Save game:'));
       await page.keyboard.press('Enter');
