@@ -127,6 +127,8 @@ try {
   const browserPid = processes().find((p) => p.ppid === process.pid && p.cmdline.includes('--remote-debugging-pipe')).pid;
   console.log('Processor time:');
   // The first start's about text waits for a key over the still title board.
+  // The browser first finishes compiling the program in the background.
+  await page.waitForTimeout(5000);
   await cpuOver(page, cdp, browserPid, 'the about text open, nothing moving', () => page.waitForTimeout(500));
   await page.keyboard.press('Escape');
   await waitForScreen(page, 'the title screen', screenHas('Pick a command:'));
