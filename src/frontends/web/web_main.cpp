@@ -10,7 +10,9 @@
 #include "shell/startup.h"
 
 int main() {
-    yeb_page_open_folder();
+    // Without the browser's storage the game still plays; the page says that
+    // its files last only until it closes.
+    (void)yeb_page_open_folder();
 
     std::vector<std::string> parameters;
     char world[64];
