@@ -28,6 +28,8 @@ void HeadlessBackend::type_key(uint8_t code, bool shift) {
     }
 }
 
+void HeadlessBackend::type_character(uint8_t character) { type_bytes(&character, 1, false); }
+
 void HeadlessBackend::type_bytes(const uint8_t* bytes, int count, bool shift) {
     for (int i = 0; i < count; ++i) keyboard_.push_back({bytes[i], shift});
     for (ClockObserver* observer : observers_) observer->key_typed(bytes, count, shift, now_us_);
@@ -39,7 +41,7 @@ void HeadlessBackend::remove_observer(ClockObserver* observer) {
 }
 
 void HeadlessBackend::type_text(std::string_view text) {
-    for (char c : text) type_key(static_cast<uint8_t>(c));
+    for (char c : text) type_character(static_cast<uint8_t>(c));
 }
 
 bool HeadlessBackend::key_waiting() {
