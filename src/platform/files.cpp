@@ -17,6 +17,8 @@ namespace {
 int16_t last_result = io_ok;
 bool last_result_from_writing = false;
 int writes_until_failure = 0;
+FileWatcher* file_watcher = nullptr;
+std::string game_folder_path;
 
 constexpr std::string_view temporary_marker = ".tmp";
 constexpr int max_link_depth = 40;
@@ -36,13 +38,17 @@ int16_t result_from_errno(int error, int16_t fallback) {
     }
 }
 
+// The last read failed because the file ended before the bytes asked for.
+bool last_read_ran_short = false;
+
 void set_result(int16_t code) {
     last_result = code;
+    last_read_ran_short = false;
     last_result_from_writing = false;
 }
 
 void set_write_result(int16_t code) {
-    last_result = code;
+    set_result(code);
     last_result_from_writing = code != io_ok;
 }
 
@@ -161,6 +167,18 @@ void remove_abandoned_temporaries(const std::string& folder, std::string_view ba
 
 }  // namespace
 
+void set_game_folder(std::string_view folder) {
+    game_folder_path = std::string(folder);
+    while (game_folder_path.size() > 1 && game_folder_path.back() == '/') {
+        game_folder_path.pop_back();
+    }
+}
+
+std::string game_path(std::string_view name) {
+    if (game_folder_path.empty() || name.empty() || name.front() == '/') return std::string(name);
+    return game_folder_path + "/" + std::string(name);
+}
+
 int16_t take_io_result() {
     const int16_t code = last_result;
     last_result = io_ok;
@@ -181,13 +199,38 @@ bool is_plain_file_name(std::string_view name) {
     return true;
 }
 
+std::string io_result_text() {
+    switch (last_result) {
+        case io_ok:
+            return "";
+        case io_file_not_found:
+            return "file not found";
+        case io_path_not_found:
+            return "folder not found";
+        case io_too_many_open_files:
+            return "too many files open";
+        case io_access_denied:
+            return last_result_from_writing ? "read-only" : "access denied";
+        case io_disk_read_error:
+            return last_read_ran_short ? "file too short" : "read error";
+        case io_disk_write_error:
+            return "write error";
+        case io_file_not_open:
+            return "file not open";
+        default:
+            return "error " + std::to_string(last_result);
+    }
+}
+
 void fail_write_after(int n) { writes_until_failure = n; }
 
+void watch_files(FileWatcher* watcher) { file_watcher = watcher; }
+
 std::string resolve_file_name(std::string_view name) {
-    const std::string exact(name);
+    const std::string exact = game_path(name);
     if (name.empty() || exists_exactly(exact)) return exact;
     std::string folder, base;
-    split_path(name, folder, base);
+    split_path(exact, folder, base);
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
     if (directory == nullptr) return exact;
     std::string found = exact;
@@ -209,6 +252,7 @@ bool open_for_reading(std::string_view name, File& file) {
     file.descriptor = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.descriptor < 0) {
         set_result(result_from_errno(errno, io_file_not_found));
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
     struct stat info {};
@@ -216,8 +260,10 @@ bool open_for_reading(std::string_view name, File& file) {
         ::close(file.descriptor);
         file.descriptor = -1;
         set_result(io_access_denied);
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
+    if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, true);
     set_result(io_ok);
     return true;
 }
@@ -341,6 +387,7 @@ bool read_block(File& file, void* buffer, size_t count) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             set_result(io_disk_read_error);
+            last_read_ran_short = got == 0;
             return false;
         }
         done += static_cast<size_t>(got);
@@ -445,9 +492,10 @@ bool delete_file(std::string_view name) {
 }
 
 std::vector<std::string> find_files(std::string_view extension) {
-    remove_abandoned_temporaries("", "");
+    remove_abandoned_temporaries(game_folder_path.empty() ? "" : game_folder_path + "/", "");
     std::vector<std::string> names;
-    DIR* directory = ::opendir(".");
+    const std::string folder = game_folder_path.empty() ? "." : game_folder_path;
+    DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) {
         set_result(io_path_not_found);
         return names;
@@ -457,10 +505,11 @@ std::vector<std::string> find_files(std::string_view extension) {
         if (name.size() <= extension.size() || name.front() == '.') continue;
         if (!equal_ignoring_case(name.substr(name.size() - extension.size()), extension)) continue;
         struct stat info {};
-        if (::stat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::stat(game_path(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         names.emplace_back(name);
     }
     ::closedir(directory);
+    if (file_watcher != nullptr) file_watcher->listed(extension, names);
     set_result(io_ok);
     return names;
 }

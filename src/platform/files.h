@@ -4,10 +4,12 @@
 //
 // Names are looked up without regard to letter case, so "MYWORLD.YEB" finds
 // "myworld.yeb"; a file that does not exist yet is created with the name as
-// given. Replacing a file goes through a temporary file in the same folder
-// that is renamed over the old one only once every write has succeeded; the
-// new file keeps the old one's permission bits, a symbolic link is followed
-// and its target replaced, and a read-only file or folder is not replaced.
+// given. A relative name is taken in the game folder, the current folder
+// unless set_game_folder names another. Replacing a file goes through a
+// temporary file in the same folder that is renamed over the old one only
+// once every write has succeeded; the new file keeps the old one's permission
+// bits, a symbolic link is followed and its target replaced, and a read-only
+// file or folder is not replaced.
 //
 // A temporary file is named "." + the file's name + ".tmp" + the writer's
 // process number, and is locked while it is written. One whose writer is
@@ -45,15 +47,24 @@ struct File {
     bool is_open() const { return descriptor >= 0; }
 };
 
+// The folder that relative names are taken in; empty for the current folder.
+void set_game_folder(std::string_view folder);
+// The name as a path: in the game folder when it is relative.
+std::string game_path(std::string_view name);
+
 // The result of the last operation; reading it clears it.
 int16_t take_io_result();
 int16_t peek_io_result();
 // Whether the last failure came from writing (creating or replacing a file,
 // or a write), as opposed to reading.
 bool io_result_from_writing();
+// The last result in a few words for the user ("file not found", "file too
+// short" for a read that met the end of the file, "read-only" for a file or
+// folder that may not be written); empty after a success.
+std::string io_result_text();
 
 // Whether a name that comes from a file (a world's stored name, a help link)
-// names a file in the current folder: it is not empty and holds no path
+// names a file in the game folder: it is not empty and holds no path
 // separator, drive colon, control character or "..".
 bool is_plain_file_name(std::string_view name);
 
@@ -89,10 +100,26 @@ bool write_text_line(File& file, std::string_view line);
 void close_file(File& file);
 bool delete_file(std::string_view name);
 
-// The names of the files in the current folder whose name ends in extension
+// The names of the files in the game folder whose name ends in extension
 // (compared without regard to case), in the order the folder lists them.
 // Temporary files left by writers that are gone are removed on the way.
 std::vector<std::string> find_files(std::string_view extension);
+
+// Watches what the program reads from the folder: a recorded session notes
+// each file and listing, a replayed one compares them and gives the program
+// the listings it had.
+class FileWatcher {
+public:
+    virtual ~FileWatcher() = default;
+    // The program opened the file at path for reading under the name it asked
+    // for, or (found false) tried to and there was none.
+    virtual void opened_for_reading(std::string_view name, const std::string& path,
+                                    bool found) = 0;
+    // The program listed the folder; the watcher may change the list.
+    virtual void listed(std::string_view extension, std::vector<std::string>& names) = 0;
+};
+// nullptr: nobody watches.
+void watch_files(FileWatcher* watcher);
 
 // Test hook: the n-th write from now fails as a full disk would (n >= 1);
 // 0 turns the failure off.

@@ -83,7 +83,7 @@ bool read_header(platform::File& file, const std::string& file_name, bool title_
                  StagedWorld& staged) {
     if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
     platform::read_block(file, pack_buffer.data(), world_header_size);
-    if (check_io_error()) return false;
+    if (check_io_error("Loading " + file_name)) return false;
 
     const int16_t marker = get_int16(&pack_buffer[0]);
     if (marker < world_format_marker) {
@@ -194,17 +194,23 @@ void finish_save() {
 
 }  // namespace
 
-bool check_io_error() {
-    const bool writing = platform::io_result_from_writing();
+bool check_io_error(std::string_view doing) {
+    const bool read_only =
+        platform::io_result_from_writing() && platform::peek_io_result() == platform::io_access_denied;
+    const std::string what_went_wrong = platform::io_result_text();
     const int16_t code = platform::take_io_result();
     if (code == platform::io_ok) return false;
+    const std::vector<std::string>& explanation = read_only ? read_only_lines : io_error_lines;
+    std::vector<std::string> lines = {explanation.front()};
+    append_notice_text(lines, std::string(doing) + ": " + what_went_wrong);
+    // The window opens on the line naming the file, so that every line shows.
+    const auto naming_line = static_cast<int16_t>(lines.size());
+    lines.insert(lines.end(), explanation.begin() + 1, explanation.end());
     TextWindow window;
     init_text_window(window);
     window.title = "Error # " + std::to_string(code);
-    const bool read_only = writing && code == platform::io_access_denied;
-    for (const std::string& line : read_only ? read_only_lines : io_error_lines) {
-        append_window_line(window, line);
-    }
+    for (const std::string& line : lines) append_window_line(window, line);
+    window.current_line = naming_line;
     open_window(window);
     run_text_window(window, false, false);
     close_window(window);
@@ -278,7 +284,7 @@ bool load_world(std::string_view name, std::string_view ext, bool title_only) {
 
     platform::File file;
     platform::open_for_reading(file_name, file);
-    if (check_io_error()) return false;
+    if (check_io_error("Loading " + file_name)) return false;
 
     // The whole file is read and checked before the world in memory is
     // touched, so every refusal leaves the previous world as it was.
@@ -331,9 +337,10 @@ bool save_world(std::string_view name, std::string_view ext) {
     write_text_at(63, 5, sidebar_text_colour, "Saving...");
 
     const std::string file_name = std::string(name.substr(0, max_name_length)) + std::string(ext);
+    const std::string doing = "Saving " + file_name;
     platform::File file;
     platform::begin_replace(file_name, file);
-    if (check_io_error()) {
+    if (check_io_error(doing)) {
         finish_save();
         return false;
     }
@@ -344,7 +351,7 @@ bool save_world(std::string_view name, std::string_view ext) {
     } else {
         platform::abort_replace(file);
     }
-    const bool saved = !check_io_error();
+    const bool saved = !check_io_error(doing);
     finish_save();
     return saved;
 }

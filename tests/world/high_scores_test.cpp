@@ -428,7 +428,7 @@ TEST_F(HighScoreTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
     std::vector<std::string> listing_under_window;
     timeline.text_at(100, "CAT\r");
     timeline.at(200, [&] {
-        error_shown = screen_shows("Error # 101");
+        error_shown = screen_shows("Error # 101") && screen_shows("Saving WORLD.HI: write error");
         listing_under_window = folder_listing(".");
     });
     timeline.key_at(210, key_enter);  // closes the error window
