@@ -325,8 +325,13 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
         }
         Actor actor;
         deserialise_actor(scratch, actor);
-        // Only the messenger stands off the playfield, on the edge cell (0, 0).
-        if (!in_playfield(actor.x, actor.y) && (i == 0 || actor.x != 0 || actor.y != 0)) {
+        // Only the messenger stands off the playfield: on the edge cell (0, 0),
+        // over the edge or an earlier messenger's tile, which it puts back
+        // when it goes.
+        const bool messenger_cell = i > 0 && actor.x == 0 && actor.y == 0 &&
+                                    (actor.under.kind == kind_board_edge ||
+                                     actor.under.kind == kind_messenger);
+        if (!in_playfield(actor.x, actor.y) && !messenger_cell) {
             reason = i == 0 ? std::string("the player stands outside the playfield")
                             : "actor " + std::to_string(i) + " stands outside the playfield";
             return false;

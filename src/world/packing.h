@@ -39,9 +39,9 @@ void pack_current_board_into(std::vector<uint8_t>& out);
 // playfield without running past the block, every tile (and every tile under
 // an actor) is of a known kind, its re-entry point is a playfield cell (or
 // (0, 0), never set), its actor count is 0..150, its actors stand on the
-// playfield (the messenger's cell (0, 0) excepted), their texts lie inside
-// the block and a shared text names an earlier actor. On failure, reason says
-// what is wrong.
+// playfield (or, as the messenger does, on the edge cell (0, 0) over the edge
+// or a messenger tile), their texts lie inside the block and a shared text
+// names an earlier actor. On failure, reason says what is wrong.
 bool check_packed_board(std::span<const uint8_t> block, std::string& reason);
 
 }  // namespace yeb

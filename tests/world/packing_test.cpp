@@ -240,8 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamagedBlock>& info) { return std::string(info.param.name); });
 
 TEST_F(PackingTest, CheckAcceptsWhatTheFormatAllows) {
-    // A messenger at (0, 0), reserved bytes with content, odd parameters.
+    // A messenger at (0, 0) over the edge it was put on, reserved bytes with
+    // content, odd parameters.
     board.actors[1] = Actor{};
+    board.actors[1].under = board_edge_tile;
     board.actors[1].cycle = -7;
     board.actors[1].param2 = 255;
     board.actors[1].reserved = {9, 9, 9, 9, 9, 9, 9, 9};

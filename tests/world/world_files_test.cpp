@@ -241,6 +241,7 @@ void build_rich_world() {
     board.actors[1].program_stored = {0xDE, 0xAD, 0xBE, 0xEF};
     Actor messenger;
     messenger.param2 = 30;
+    messenger.under = board_edge_tile;
     board.actors[3] = messenger;  // at (0, 0)
     board.actor_count = 3;
     board.settings.message = "Hello";
@@ -487,6 +488,7 @@ TEST_F(WorldFilesTest, UnusualButWellFormedFilesLoad) {
     actors[33 + 6] = 0xF9;  // messenger: cycle -7, param2 255, reserved bytes set
     actors[33 + 7] = 0xFF;
     actors[33 + 9] = 255;
+    actors[33 + 15] = kind_messenger;  // over an earlier messenger's tile
     std::fill(actors.begin() + 33 + 25, actors.end(), 9);
     block.insert(block.end(), actors.begin(), actors.end());
 
@@ -680,6 +682,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::string& b, const WorldBytes& l) {
                         b[board1_actor(l, 0)] = 0;
                         b[board1_actor(l, 1)] = 5;
+                    },
+                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
+        DamagedFile{"ActorAtTheMessengersCellOverAGun",
+                    [](std::string& b, const WorldBytes& l) {
+                        // Its going would leave a gun on the edge, firing
+                        // off the grid for the next actor there.
+                        b[board1_actor(l, 0)] = 0;
+                        b[board1_actor(l, 1)] = 0;
+                        b[board1_actor(l, 15)] = kind_spinning_gun;
+                    },
+                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
+        DamagedFile{"ActorAtTheMessengersCellOverFloor",
+                    [](std::string& b, const WorldBytes& l) {
+                        b[board1_actor(l, 0)] = 0;
+                        b[board1_actor(l, 1)] = 0;
+                        b[board1_actor(l, 15)] = kind_empty;
                     },
                     "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
         DamagedFile{"PlayerAtTheMessengersCell",
