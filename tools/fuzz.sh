@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer
 # halting at the first report, and libFuzzer) and runs every one of them.
-#   bash tools/fuzz.sh [SECONDS]             each target for SECONDS (60), one after another
-#   bash tools/fuzz.sh --long [--parallel N] each target to 10 million runs or an hour,
-#                                            N at a time (all the machine's cores)
+#   bash tools/fuzz.sh [SECONDS] [TARGET...]             each target for SECONDS (60), one
+#                                                        after another
+#   bash tools/fuzz.sh --long [--parallel N] [TARGET...] each target to 10 million runs or
+#                                                        an hour, N at a time (all the
+#                                                        machine's cores)
+# Without TARGET names, every target runs.
 # Every fuzz/<name>_fuzzer.cpp is a target. Its seeds are the files in
 # fuzz/seeds/<name>/ and those made below for the targets that read the
 # shipped files; fuzz/<name>.options may give it libFuzzer settings
@@ -20,13 +23,15 @@ seconds=60
 parallel=$(nproc 2>/dev/null || echo 2)
 long_runs=10000000
 long_seconds=3600
+chosen=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --long) mode=long ;;
     --parallel) parallel=$2; shift ;;
     --parallel=*) parallel=${1#--parallel=} ;;
     [0-9]*) seconds=$1 ;;
-    *) echo "yeb: usage: bash tools/fuzz.sh [SECONDS] | --long [--parallel N]" >&2; exit 2 ;;
+    *_fuzzer) chosen+=("$1") ;;
+    *) echo "yeb: usage: bash tools/fuzz.sh [SECONDS | --long [--parallel N]] [TARGET...]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -43,8 +48,12 @@ fi
 targets=()
 for source in fuzz/*_fuzzer.cpp; do
   name=$(basename "$source" .cpp)
-  targets+=("$name")
+  if [ ${#chosen[@]} -eq 0 ] || [[ " ${chosen[*]} " == *" $name "* ]]; then targets+=("$name"); fi
 done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "yeb: no such fuzz target: ${chosen[*]}" >&2
+  exit 2
+fi
 
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
