@@ -292,6 +292,7 @@ bool seek_file(File& file, int64_t offset) {
         return false;
     }
     file.pending.clear();
+    file.pending_at = 0;
     file.at_end = false;
     set_result(io_ok);
     return true;
@@ -426,34 +427,31 @@ bool read_text_line(File& file, std::string& line) {
         set_result(io_file_not_open);
         return false;
     }
+    // Lines are taken from the text read ahead by moving an offset, so a file
+    // of many lines is not copied over and over.
     for (;;) {
-        const size_t end = file.pending.find_first_of("\r\n");
-        if (end != std::string::npos) {
-            // A CR LF pair is one line end; wait for the LF if the CR came last.
-            if (file.pending[end] == '\r' && end + 1 == file.pending.size() && !file.at_end) {
-                // fall through to read more
-            } else {
-                line = file.pending.substr(0, end);
-                size_t skip = 1;
-                if (file.pending[end] == '\r' && end + 1 < file.pending.size() &&
-                    file.pending[end + 1] == '\n') {
-                    skip = 2;
-                }
-                file.pending.erase(0, end + skip);
-                set_result(io_ok);
-                return true;
-            }
-        }
-        if (file.at_end) {
-            if (file.pending.empty()) {
-                set_result(io_ok);
-                return false;
-            }
-            line = std::move(file.pending);
-            file.pending.clear();
+        std::string& pending = file.pending;
+        const size_t end = pending.find_first_of("\r\n", file.pending_at);
+        // A CR LF pair is one line end; a CR that came last waits for more.
+        if (end != std::string::npos &&
+            !(pending[end] == '\r' && end + 1 == pending.size() && !file.at_end)) {
+            line.assign(pending, file.pending_at, end - file.pending_at);
+            const bool pair = pending[end] == '\r' && end + 1 < pending.size() &&
+                              pending[end + 1] == '\n';
+            file.pending_at = end + (pair ? 2 : 1);
             set_result(io_ok);
             return true;
         }
+        if (file.at_end) {
+            const bool rest = file.pending_at < pending.size();
+            if (rest) line.assign(pending, file.pending_at);
+            pending.clear();
+            file.pending_at = 0;
+            set_result(io_ok);
+            return rest;
+        }
+        pending.erase(0, file.pending_at);
+        file.pending_at = 0;
         char chunk[4096];
         const ssize_t got = ::read(file.descriptor, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
@@ -464,7 +462,7 @@ bool read_text_line(File& file, std::string& line) {
         if (got == 0) {
             file.at_end = true;
         } else {
-            file.pending.append(chunk, static_cast<size_t>(got));
+            pending.append(chunk, static_cast<size_t>(got));
         }
     }
 }
@@ -479,6 +477,7 @@ void close_file(File& file) {
     if (file.is_open()) ::close(file.descriptor);
     file.descriptor = -1;
     file.pending.clear();
+    file.pending_at = 0;
 }
 
 bool delete_file(std::string_view name) {

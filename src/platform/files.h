@@ -42,7 +42,8 @@ struct File {
     std::string path;       // the file as found or to be created (when replacing,
                             // the file a symbolic link leads to)
     std::string temporary;  // while replacing: the file being written
-    std::string pending;    // text read ahead by read_text_line
+    std::string pending;    // text read ahead by read_text_line,
+    size_t pending_at = 0;  // of which the lines before this offset are taken
     bool at_end = false;
     bool is_open() const { return descriptor >= 0; }
 };

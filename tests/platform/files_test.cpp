@@ -78,6 +78,30 @@ TEST(PlainFileName, OnlyANameInTheCurrentFolderPasses) {
     for (const Case& c : cases) EXPECT_EQ(is_plain_file_name(c.name), c.plain) << c.name;
 }
 
+// --- Text lines ----------------------------------------------------------------------
+
+TEST_F(FilesTest, TextLinesEndInCrLfLfOrCrWhereverTheReadsSplitThem) {
+    // The first CR LF pair straddles the end of the first block read.
+    std::string content = std::string(4095, 'a') + "\r\nb\rc\nd\r\n\r\n";
+    std::vector<std::string> expected = {std::string(4095, 'a'), "b", "c", "d", ""};
+    for (int i = 0; i < 3000; ++i) {
+        content += "line " + std::to_string(i) + "\n";
+        expected.push_back("line " + std::to_string(i));
+    }
+    content += "last without an end";
+    expected.emplace_back("last without an end");
+    write_file("LINES.TXT", content);
+
+    File file;
+    ASSERT_TRUE(open_for_reading("LINES.TXT", file));
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_text_line(file, line)) lines.push_back(line);
+    close_file(file);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(take_io_result(), io_ok);
+}
+
 // --- What a replacement keeps ---------------------------------------------------------
 
 TEST_F(FilesTest, TheNewFileKeepsThePermissionBitsOfTheOldOne) {
