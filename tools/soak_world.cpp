@@ -10,14 +10,8 @@
 #include <string>
 
 #include "elements/element_table.h"
-#include "frontends/headless/headless_backend.h"
-#include "platform/backend.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
 #include "sim/actors.h"
-#include "text/text_window.h"
+#include "tool_engine.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 #include "world/world_files.h"
@@ -77,14 +71,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::HeadlessBackend backend;
-    platform::install_backend(&backend);
-    init_screen();
-    init_input();
-    init_sound();
-    seed_random(1);
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    new_world();
+    tools::start_engine(backend);
     for (int16_t index = 0; index <= max_board_index; ++index) {
         world.last_board = index;
         world_state.current_board = index;

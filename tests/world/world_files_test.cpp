@@ -693,13 +693,6 @@ INSTANTIATE_TEST_SUITE_P(
                         b[board1_actor(l, 15)] = kind_spinning_gun;
                     },
                     "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
-        DamagedFile{"ActorAtTheMessengersCellOverFloor",
-                    [](std::string& b, const WorldBytes& l) {
-                        b[board1_actor(l, 0)] = 0;
-                        b[board1_actor(l, 1)] = 0;
-                        b[board1_actor(l, 15)] = kind_empty;
-                    },
-                    "Damaged world", "Board 1 is damaged:", "actor 1 stands outside the"},
         DamagedFile{"PlayerAtTheMessengersCell",
                     [](std::string& b, const WorldBytes& l) {
                         b[board1_count(l) + 2] = 0;

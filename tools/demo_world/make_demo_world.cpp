@@ -7,14 +7,8 @@
 #include <string_view>
 
 #include "elements/element_table.h"
-#include "platform/backend.h"
-#include "frontends/headless/headless_backend.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
 #include "sim/actors.h"
-#include "text/text_window.h"
+#include "../tool_engine.h"
 #include "world/data_model.h"
 #include "world/packing.h"
 #include "world/world_files.h"
@@ -211,14 +205,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::HeadlessBackend backend;
-    platform::install_backend(&backend);
-    init_screen();
-    init_input();
-    init_sound();
-    seed_random(1);
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    new_world();
+    tools::start_engine(backend);
 
     title_board();
     pack_board();
