@@ -427,13 +427,15 @@ bool read_text_line(File& file, std::string& line) {
         set_result(io_file_not_open);
         return false;
     }
-    // Lines are taken from the text read ahead by moving an offset, so a file
-    // of many lines is not copied over and over.
+    // Lines are taken from the text read ahead by moving an offset, and what
+    // has been searched for a line end is not searched again, so neither many
+    // lines nor a long one make the reading slow.
+    std::string& pending = file.pending;
+    size_t end = file.pending_at;
     for (;;) {
-        std::string& pending = file.pending;
-        const size_t end = pending.find_first_of("\r\n", file.pending_at);
+        while (end < pending.size() && pending[end] != '\r' && pending[end] != '\n') ++end;
         // A CR LF pair is one line end; a CR that came last waits for more.
-        if (end != std::string::npos &&
+        if (end < pending.size() &&
             !(pending[end] == '\r' && end + 1 == pending.size() && !file.at_end)) {
             line.assign(pending, file.pending_at, end - file.pending_at);
             const bool pair = pending[end] == '\r' && end + 1 < pending.size() &&
@@ -450,6 +452,7 @@ bool read_text_line(File& file, std::string& line) {
             set_result(io_ok);
             return rest;
         }
+        end -= file.pending_at;
         pending.erase(0, file.pending_at);
         file.pending_at = 0;
         char chunk[4096];
