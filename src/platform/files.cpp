@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -85,6 +86,13 @@ void sync_folder(const std::string& path) {
         ::fsync(descriptor);
         ::close(descriptor);
     }
+}
+
+// The offset of the first c in text from offset from, or the text's size.
+size_t first_of(const std::string& text, size_t from, char c) {
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    if (found == nullptr) return text.size();
+    return static_cast<size_t>(static_cast<const char*>(found) - text.data());
 }
 
 // Follows symbolic links from path to the file they lead to (which need not
@@ -433,7 +441,7 @@ bool read_text_line(File& file, std::string& line) {
     std::string& pending = file.pending;
     size_t end = file.pending_at;
     for (;;) {
-        while (end < pending.size() && pending[end] != '\r' && pending[end] != '\n') ++end;
+        end = std::min(first_of(pending, end, '\r'), first_of(pending, end, '\n'));
         // A CR LF pair is one line end; a CR that came last waits for more.
         if (end < pending.size() &&
             !(pending[end] == '\r' && end + 1 == pending.size() && !file.at_end)) {
