@@ -4,9 +4,10 @@
 #   bash tools/fuzz.sh [SECONDS] [TARGET...]             each target for SECONDS (60), one
 #                                                        after another
 #   bash tools/fuzz.sh --long [--parallel N] [TARGET...] each target to 10 million runs or
-#                                                        an hour, N at a time (all the
+#                                                        an hour, on N processes (all the
 #                                                        machine's cores)
-# Without TARGET names, every target runs.
+# Without TARGET names, every target runs. In the long run, N processes more
+# than there are targets are shared out among them (libFuzzer's -fork).
 # Every fuzz/<name>_fuzzer.cpp is a target. Its seeds are the files in
 # fuzz/seeds/<name>/ and those made below for the targets that read the
 # shipped files; fuzz/<name>.options may give it libFuzzer settings
@@ -89,7 +90,8 @@ collect() {
 # One line of the long run's table.
 table_row() {
   local target=$1 log="$logs/$1.log" runs taken count ended
-  runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
+  runs=$(sed -n -e 's/^Done \([0-9]*\) runs.*/\1/p' \
+    -e 's/^INFO: fuzzed for \([0-9]*\) iterations.*/\1/p' "$log" | tail -n 1)
   [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -n 1)
   runs=${runs:-0}
   taken=$(cat "$logs/$target.seconds")
@@ -157,26 +159,32 @@ main() {
     exit "$found"
   fi
 
-  logs=build/fuzz/long
+  # By its full name, as the targets change their working folder.
+  logs=$PWD/build/fuzz/long
   rm -rf "$logs"
   mkdir -p "$logs"
-  echo "yeb: fuzzing ${#targets[@]} targets to $long_runs runs or $long_seconds s each," \
-    "$parallel at a time; logs in $logs/"
-  local started begin
+  local workers=$((parallel / ${#targets[@]})) fork=()
+  [ "$workers" -ge 1 ] || workers=1
+  [ "$workers" -eq 1 ] || fork=(-fork="$workers")
+  echo "yeb: fuzzing ${#targets[@]} targets to $long_runs runs or $long_seconds s each" \
+    "on $parallel processes ($workers a target); logs in build/fuzz/long/"
+  local started commit begin
   started=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+  commit=$(git rev-parse --short HEAD)
   for target in "${targets[@]}"; do
     seed "$target" "build/fuzz/corpus/$target"
-    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    while [ "$(jobs -rp | wc -l)" -ge $((parallel / workers)) ]; do wait -n || true; done
     (
       begin=$(date +%s)
-      run "$target" "build/fuzz/corpus/$target" -runs="$long_runs" -max_total_time="$long_seconds"
+      run "$target" "build/fuzz/corpus/$target" -runs="$long_runs" -max_total_time="$long_seconds" \
+        "${fork[@]}"
       echo $(($(date +%s) - begin)) >"$logs/$target.seconds"
     ) &
   done
   wait
 
   {
-    echo "Long fuzz run of $(git rev-parse --short HEAD), started $started, $parallel at a time."
+    echo "Long fuzz run of $commit, started $started, on $parallel processes ($workers a target)."
     echo
     echo "| target | runs | seconds | runs per second | findings | ended by |"
     echo "|---|---:|---:|---:|---:|---|"
