@@ -1079,10 +1079,8 @@ class Reader {
                 }
             }
         } else if (name == "header-padding") {
-            if (once(name)) {
-                header_padding_place_ = {line_number(), keyword.column};
-                values.hex(result_.world.header_padding);
-            }
+            if (header_padding_place_.line == 0) header_padding_place_ = {line_number(), keyword.column};
+            values.hex(result_.world.header_padding);
         } else if (name == "file-tail") {
             values.hex(result_.world.tail);
         } else {
@@ -1354,7 +1352,7 @@ class Reader {
     std::vector<BoardText> boards_;
     ActorText* current_actor_ = nullptr;
     Place current_board_place_{1, 1};
-    Place header_padding_place_{1, 1};
+    Place header_padding_place_{};
 };
 
 }  // namespace

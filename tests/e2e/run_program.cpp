@@ -11,8 +11,13 @@
 #include <functional>
 #include <sstream>
 
+#include "test_support.h"
+
 #ifndef YEB_BINARY
 #error "YEB_BINARY must name the built program"
+#endif
+#ifndef YEB_WORLD_BINARY
+#error "YEB_WORLD_BINARY must name the built world tool"
 #endif
 
 namespace yeb::testing {
@@ -50,8 +55,9 @@ fs::path fresh_root() {
 
 // Runs the program with arguments, the current folder root/run, its output
 // into root/stdout and root/stderr.
-ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {YEB_BINARY};
+ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments,
+                  const char* binary = YEB_BINARY) {
+    std::vector<std::string> words = {binary};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -178,8 +184,10 @@ void describe_row(std::ostringstream& report, const char* what, int row, DumpReg
 
 ProgramRun run_program(const ProgramRunRequest& request) {
     const fs::path root = fresh_root();
-    for (const auto& [name, content] : request.files)
+    for (const auto& [name, content] : request.files) {
+        expect_world_text_round_trip(name, content);
         write_whole_file(root / "run" / name, content);
+    }
     write_whole_file(root / "script.txt", request.script);
     std::vector<std::string> arguments = {"--headless",
                                           "--script",
@@ -206,6 +214,21 @@ ProgramRun run_program(const ProgramRunRequest& request) {
 ProgramRun run_program_with_arguments(const std::vector<std::string>& arguments) {
     const fs::path root = fresh_root();
     ProgramRun run = run_in(root, arguments);
+    fs::remove_all(root);
+    return run;
+}
+
+ProgramRun run_world_tool(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& files,
+                          const std::vector<std::string>& collect) {
+    const fs::path root = fresh_root();
+    for (const auto& [name, content] : files) write_whole_file(root / "run" / name, content);
+    ProgramRun run = run_in(root, arguments, YEB_WORLD_BINARY);
+    for (const std::string& name : collect) {
+        bool exists = false;
+        std::string content = read_whole_file(root / "run" / name, &exists);
+        if (exists) run.collected[name] = std::move(content);
+    }
     fs::remove_all(root);
     return run;
 }
