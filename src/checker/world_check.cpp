@@ -31,6 +31,12 @@ std::span<const uint8_t> program_of(const StoredBoard& stored, size_t i) {
     return {};
 }
 
+// "a lion", "an empty".
+std::string with_article(const std::string& name) {
+    const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + name;
+}
+
 std::string board_name(const StoredWorld& world, int board) {
     const auto& title = world.boards[static_cast<size_t>(board)].title;
     return "board " + std::to_string(board) + " \"" +
@@ -238,7 +244,7 @@ class WorldChecker {
             if (i == 0) {
                 if (tile.kind != kind_player && tile.kind != kind_monitor) {
                     actor_finding(Severity::warning, board, i,
-                                  "the player stands on a " + kind_text_name(tile.kind) + " tile, not a player tile");
+                                  "the player stands on " + with_article(kind_text_name(tile.kind)) + " tile, not a player tile");
                 }
             } else if (!fresh) {
                 actor_finding(Severity::warning, board, i,
@@ -246,7 +252,7 @@ class WorldChecker {
                                   std::to_string(other->second) + ", where it is never found");
             } else if (table[tile.kind].cycle < 0) {
                 actor_finding(Severity::warning, board, i,
-                              "actor " + std::to_string(i) + " stands on a " + kind_text_name(tile.kind) +
+                              "actor " + std::to_string(i) + " stands on " + with_article(kind_text_name(tile.kind)) +
                                   " tile, a kind that never acts");
             } else if (tile.kind == kind_passage) {
                 check_passage(board, i);
