@@ -16,16 +16,16 @@ fi
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
 targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer world_text_fuzzer"
-cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets game_folder
+cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets yeb_data
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpus/text" "$corpus/findings"
-cp build/fuzz/game/*.YEB "$corpus/world/"
+cp build/fuzz/share/yeb/*.YEB "$corpus/world/"
 cp worlds/*.yebt "$corpus/text/"
 cp worlds/*.HLP "$corpus/help/"
 # The boards of the shipped world, one file each.
-world=build/fuzz/game/DEMO.YEB
+world=build/fuzz/share/yeb/DEMO.YEB
 length=$(stat -c %s "$world")
 at=512
 index=0

@@ -21,7 +21,7 @@ std::string file_content(const std::string& path) {
     return content.str();
 }
 
-const std::string shipped_world = file_content(YEB_GAME_FOLDER "/DEMO.YEB");
+const std::string shipped_world = file_content(YEB_SHIPPED_FOLDER "/DEMO.YEB");
 const std::string shipped_text = file_content(YEB_SOURCE_DIR "/worlds/DEMO.yebt");
 
 TEST(WorldToolTest, HelpListsTheCommandsAndABadCommandLineIsRefused) {

@@ -224,7 +224,7 @@ TEST_F(RoundTripTest, TheShippedWorldIsItsTextCompiled) {
     const CompiledWorld compiled = compile_world_text(text.str());
     ASSERT_TRUE(compiled.accepted());
     EXPECT_EQ(decompile_world(compiled.world), text.str());
-    const std::string shipped = read_file(YEB_GAME_FOLDER "/DEMO.YEB");
+    const std::string shipped = read_file(YEB_SHIPPED_FOLDER "/DEMO.YEB");
     EXPECT_TRUE(file_of(compiled.world) == std::vector<uint8_t>(shipped.begin(), shipped.end()));
 }
 

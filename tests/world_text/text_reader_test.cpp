@@ -222,6 +222,7 @@ TEST_F(TextReaderTest, ActorsGetTheValuesTheEditorFirstPlacesThemWith) {
 }
 
 struct LegendColourCase {
+    const char* name;
     const char* entry;
     Tile tile;
 };
@@ -238,18 +239,19 @@ TEST_P(LegendColourTest, NamesATile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, LegendColourTest,
-    ::testing::Values(LegendColourCase{"normal", Tile{kind_normal, 0x0E}},  // the editor's first colour
-                      LegendColourCase{"door", Tile{kind_door, 0x6F}},
-                      LegendColourCase{"water", Tile{kind_water, 0xF9}},
-                      LegendColourCase{"ammo", Tile{kind_ammo, 0x03}},
-                      LegendColourCase{"empty", Tile{kind_empty, 0x00}},
-                      LegendColourCase{"Blink Wall dark green", Tile{kind_blink_wall, 0x02}},
-                      LegendColourCase{"slider (ns) blinking white on red", Tile{kind_slider_ns, 0xCF}},
-                      LegendColourCase{"SPINNINGGUN 0x1e", Tile{kind_spinning_gun, 0x1E}},
-                      LegendColourCase{"door white on dark blue", Tile{kind_door, 0x1F}},
-                      LegendColourCase{"white text 'A'", Tile{kind_text_white, 'A'}},
-                      LegendColourCase{"text on blue '\u2302'", Tile{kind_text_blue, 0x7F}},
-                      LegendColourCase{"vertical blink ray grey", Tile{kind_blink_ray_vertical, 0x07}}));
+    ::testing::Values(LegendColourCase{"FreeColourTakesTheEditorsFirst", "normal", Tile{kind_normal, 0x0E}},  // the editor's first colour
+                      LegendColourCase{"DoorOnTheEditorsFirstColour", "door", Tile{kind_door, 0x6F}},
+                      LegendColourCase{"WaterItsOwnColour", "water", Tile{kind_water, 0xF9}},
+                      LegendColourCase{"FixedColour", "ammo", Tile{kind_ammo, 0x03}},
+                      LegendColourCase{"EmptyIsBlack", "empty", Tile{kind_empty, 0x00}},
+                      LegendColourCase{"NameInAnyCaseAndADarkColour", "Blink Wall dark green", Tile{kind_blink_wall, 0x02}},
+                      LegendColourCase{"PunctuatedNameAndABlinkingBackground", "slider (ns) blinking white on red", Tile{kind_slider_ns, 0xCF}},
+                      LegendColourCase{"NameWithoutSpacesAndANumber", "SPINNINGGUN 0x1e", Tile{kind_spinning_gun, 0x1E}},
+                      LegendColourCase{"BackgroundWrittenDark", "door white on dark blue", Tile{kind_door, 0x1F}},
+                      LegendColourCase{"TextAndItsCharacter", "white text 'A'", Tile{kind_text_white, 'A'}},
+                      LegendColourCase{"TextAndAGlyph", "text on blue '\u2302'", Tile{kind_text_blue, 0x7F}},
+                      LegendColourCase{"KindWithoutATableName", "vertical blink ray grey", Tile{kind_blink_ray_vertical, 0x07}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextReaderTest, ABoardsLegendGivesAWorldCharacterAnotherTile) {
     std::vector<std::string> lines = small_world();

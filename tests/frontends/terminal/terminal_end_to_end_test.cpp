@@ -260,7 +260,7 @@ protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
-        std::filesystem::copy_file(YEB_GAME_FOLDER "/DEMO.YEB", folder_ / "DEMO.YEB",
+        std::filesystem::copy_file(YEB_SHIPPED_FOLDER "/DEMO.YEB", folder_ / "DEMO.YEB",
                                    std::filesystem::copy_options::overwrite_existing);
         launch(YEB_BINARY, {"yeb", "--terminal"}, folder_.string());
     }
