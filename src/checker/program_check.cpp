@@ -168,7 +168,7 @@ class Scanner {
             }
             const LanguageWord<Command>* command = find_language_word(command_words, word);
             if (command == nullptr) {
-                message(ProgramSummary::Reference::Kind::jump, word, column, true);
+                message(ProgramSummary::Reference::Kind::jump, word, column);
                 return;
             }
             if (!command_arguments(reader, command->meaning, word)) return;
@@ -237,7 +237,7 @@ class Scanner {
                 const int column = word_column(reader);
                 const std::string target = reader.read_word();
                 if (command == Command::send) {
-                    message(Kind::message, target, column, false);
+                    message(Kind::message, target, column);
                     return false;
                 }
                 summary_.references.push_back({command == Command::zap       ? Kind::zap
@@ -271,7 +271,8 @@ class Scanner {
     // A message sent by the program: it goes on at the label when the
     // message reaches the program's own label. A bare #word that reaches no
     // label of its own is an error, which stops the program.
-    void message(ProgramSummary::Reference::Kind kind, const std::string& word, int column, bool bare) {
+    void message(ProgramSummary::Reference::Kind kind, const std::string& word, int column) {
+        const bool bare = kind == ProgramSummary::Reference::Kind::jump;
         summary_.references.push_back({kind, word, line_ + 1, column});
         const SplitWord split = split_message_word(word);
         const bool reaches_self = !split.has_target || split.target == target_self || split.target == target_all ||
@@ -445,48 +446,43 @@ void check_reference(const BoardPrograms& board, const ProgramSummary::Reference
     }
 }
 
-// Whether a message reaches the label line whose carriage return stands at
-// position in the program.
-bool reaches_label(std::span<const uint8_t> text, int position, std::string_view label, bool every_occurrence) {
-    if (every_occurrence) {
-        return find_in_text(text.subspan(static_cast<size_t>(position)), std::string(live_label_prefix) + std::string(label)) == 0;
-    }
-    return label_position(text, live_label_prefix, label) == position;
-}
-
 void note_unused_labels(const BoardPrograms& board, std::vector<ProgramFinding>& findings) {
     using Kind = ProgramSummary::Reference::Kind;
     const ProgramSummary& self = board.self;
+    // The carriage returns before the label lines that something reaches.
+    std::set<int> reached;
+    const auto reach = [&](std::string_view label, bool every_occurrence) {
+        const std::string search = std::string(live_label_prefix) + std::string(label);
+        for (int from = 0;;) {
+            const int16_t found = find_in_text(self.text.subspan(static_cast<size_t>(from)), search);
+            if (found < 0) return;
+            reached.insert(from + found);
+            // A label switched off by #ZAP lets the next one of its name be found.
+            if (!every_occurrence) return;
+            from += found + 1;
+        }
+    };
+    for (const std::string_view built_in : {touch_message, thud_message, shot_message, bombed_message, energize_message}) {
+        reach(split_message_word(built_in).label, false);
+    }
     std::vector<const ProgramSummary*> senders = {&self};
     senders.insert(senders.end(), board.others.begin(), board.others.end());
-    for (size_t line = 1; line < self.line_starts.size(); ++line) {
-        const int start = self.line_starts[line];
-        if (self.text[static_cast<size_t>(start)] != ':') continue;
-        const int position = start - 1;  // the carriage return before the label
-        const auto reached = [&](std::string_view label, bool every) {
-            return reaches_label(self.text, position, label, every);
-        };
-        bool used = false;
-        for (const std::string_view built_in :
-             {touch_message, thud_message, shot_message, bombed_message, energize_message}) {
-            used = used || reached(split_message_word(built_in).label, false);
-        }
-        for (const ProgramSummary* sender : senders) {
-            for (const auto& reference : sender->references) {
-                if (used) break;
-                if (reference.kind == Kind::bind || reference.kind == Kind::restore) continue;
-                const SplitWord split = split_message_word(reference.word);
-                const auto targets = board.targets(*sender, split);
-                if (std::find(targets.begin(), targets.end(), &self) == targets.end()) continue;
-                // A label switched off by #ZAP lets the next one of its name be found.
-                used = reached(split.label, reference.kind == Kind::zap);
+    for (const ProgramSummary* sender : senders) {
+        for (const auto& reference : sender->references) {
+            if (reference.kind == Kind::bind || reference.kind == Kind::restore) continue;
+            const SplitWord split = split_message_word(reference.word);
+            const auto targets = board.targets(*sender, split);
+            if (std::find(targets.begin(), targets.end(), &self) != targets.end()) {
+                reach(split.label, reference.kind == Kind::zap);
             }
         }
-        if (!used) {
-            TextReader reader{self.text, static_cast<int16_t>(start + 1)};
-            findings.push_back({Severity::note, static_cast<int>(line) + 1, 1,
-                                "nothing sends :" + reader.read_word() + " (the label is never used)"});
-        }
+    }
+    for (size_t line = 1; line < self.line_starts.size(); ++line) {
+        const int start = self.line_starts[line];
+        if (self.text[static_cast<size_t>(start)] != ':' || reached.count(start - 1) != 0) continue;
+        TextReader reader{self.text, static_cast<int16_t>(start + 1)};
+        findings.push_back({Severity::note, static_cast<int>(line) + 1, 1,
+                            "nothing sends :" + reader.read_word() + " (the label is never used)"});
     }
 }
 

@@ -50,6 +50,7 @@ private:
 };
 
 void append_bytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
+    if (count == 0) return;  // bytes may then be null, as an empty vector's data is
     const size_t start = out.size();
     out.resize(start + count);
     std::memcpy(out.data() + start, bytes, count);
