@@ -11,6 +11,8 @@
 #include "script/colour_names.h"
 #include "script/program_reader.h"
 #include "world_text/text_syntax.h"
+#include "world_text/text_tokens.h"
+#include "world_text/text_values.h"
 
 namespace yeb {
 
@@ -20,77 +22,6 @@ constexpr int max_program_length = 32767;
 constexpr int format_version = 1;
 
 // --- Lines and tokens -----------------------------------------------------------------
-
-bool is_blank(char32_t c) { return c == U' ' || c == U'\t'; }
-
-// Decodes UTF-8; false at the first byte that is not part of a character,
-// whose index is left in bad_at.
-bool decode_utf8(std::string_view text, std::u32string& out, size_t& bad_at) {
-    out.clear();
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<uint8_t>(text[i]);
-        int length = 0;
-        char32_t code = 0;
-        if (byte < 0x80) {
-            length = 1;
-            code = byte;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            code = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            code = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            code = byte & 0x07;
-        } else {
-            bad_at = out.size();
-            return false;
-        }
-        if (i + static_cast<size_t>(length) > text.size()) {
-            bad_at = out.size();
-            return false;
-        }
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                bad_at = out.size();
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            bad_at = out.size();
-            return false;
-        }
-        out.push_back(code);
-        i += static_cast<size_t>(length);
-    }
-    return true;
-}
-
-std::string utf8_of(std::u32string_view text) {
-    std::string out;
-    for (const char32_t c : text) append_utf8(out, c);
-    return out;
-}
-
-struct Token {
-    enum class Type { word, string, character, open, close };
-    Type type = Type::word;
-    std::string text;            // a word as written
-    std::vector<uint8_t> bytes;  // the stored characters of a string or character
-    int column = 0;
-};
-
-std::string lower_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // --- The parts as written ----------------------------------------------------------------
 
@@ -162,6 +93,7 @@ class Reader {
     }
     void error_at(const Token& token, std::string message) { error({line_number(), token.column}, std::move(message)); }
     int line_number() const { return static_cast<int>(line_index_) + 1; }
+    LineContext line_context() { return LineContext{line_number(), result_.errors}; }
 
     // --- Lines
 
@@ -207,80 +139,9 @@ class Reader {
             if (read_legend_entry(line, first)) return;
         }
         std::vector<Token> tokens;
-        if (!tokenize(line, first, tokens)) return;
+        if (!tokenize(line, first, tokens, line_context())) return;
         if (tokens.empty()) return;
         statement(tokens);
-    }
-
-    // Splits a line into tokens from index start; false (reported) on a
-    // malformed string or character.
-    bool tokenize(const std::u32string& line, size_t start, std::vector<Token>& tokens) {
-        size_t i = start;
-        while (i < line.size()) {
-            if (is_blank(line[i])) {
-                ++i;
-                continue;
-            }
-            Token token;
-            token.column = static_cast<int>(i) + 1;
-            const char32_t c = line[i];
-            if (c == U'(' || c == U')') {
-                token.type = c == U'(' ? Token::Type::open : Token::Type::close;
-                ++i;
-            } else if (c == U'"') {
-                token.type = Token::Type::string;
-                ++i;
-                bool closed = false;
-                while (i < line.size()) {
-                    if (line[i] == U'"') {
-                        if (i + 1 < line.size() && line[i + 1] == U'"') {
-                            token.bytes.push_back('"');
-                            i += 2;
-                            continue;
-                        }
-                        closed = true;
-                        ++i;
-                        break;
-                    }
-                    if (!stored_character(line[i], static_cast<int>(i) + 1, token.bytes)) return false;
-                    ++i;
-                }
-                if (!closed) {
-                    error({line_number(), token.column}, "the string has no closing \"");
-                    return false;
-                }
-            } else if (c == U'\'') {
-                token.type = Token::Type::character;
-                if (i + 2 >= line.size() || line[i + 2] != U'\'') {
-                    error({line_number(), token.column}, "a character is written in single quotes, as 'A'");
-                    return false;
-                }
-                if (!stored_character(line[i + 1], static_cast<int>(i) + 2, token.bytes)) return false;
-                i += 3;
-            } else {
-                const size_t begin = i;
-                while (i < line.size() && !is_blank(line[i]) && line[i] != U'"' && line[i] != U'(' &&
-                       line[i] != U')') {
-                    ++i;
-                }
-                token.text = utf8_of(std::u32string_view(line).substr(begin, i - begin));
-            }
-            tokens.push_back(std::move(token));
-        }
-        return true;
-    }
-
-    // Appends the stored character of a glyph; false (reported) when it has none.
-    bool stored_character(char32_t glyph, int column, std::vector<uint8_t>& out) {
-        const auto character = character_of_glyph(glyph);
-        if (!character) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(glyph));
-            error({line_number(), column}, std::string("the character ") + code + " has no code-page-437 form");
-            return false;
-        }
-        out.push_back(*character);
-        return true;
     }
 
     // --- Statements
@@ -291,7 +152,7 @@ class Reader {
             return;
         }
         const std::string keyword = lower_case(tokens[0].text);
-        Values values{*this, tokens};
+        Values values{tokens, line_context()};
         if (keyword == "yeb-world-text") {
             if (seen_statement_) error_at(tokens[0], "yeb-world-text belongs on the first line");
             const auto version = values.number(1, 1000);
@@ -357,331 +218,6 @@ class Reader {
         return false;
     }
 
-    // --- Values of a statement
-
-    struct Values {
-        Reader& reader;
-        std::vector<Token>& tokens;
-        size_t next = 1;
-
-        bool more() const { return next < tokens.size(); }
-        const Token& last() const { return tokens[std::min(next, tokens.size()) - 1]; }
-        void missing(const std::string& what) {
-            const Token& after = last();
-            reader.error({reader.line_number(), after.column + static_cast<int>(after.text.size()) + 1},
-                         "expected " + what);
-        }
-
-        const Token* word() {
-            if (!more() || tokens[next].type != Token::Type::word) return nullptr;
-            return &tokens[next++];
-        }
-
-        std::optional<int> number(int low, int high) {
-            const std::string what = "a number from " + std::to_string(low) + " to " + std::to_string(high);
-            if (!more()) {
-                missing(what);
-                return std::nullopt;
-            }
-            const Token& token = tokens[next++];
-            const auto value = parse_number(token);
-            if (!value || *value < low || *value > high) {
-                reader.error_at(token, "expected " + what);
-                return std::nullopt;
-            }
-            return *value;
-        }
-
-        static std::optional<long> parse_number(const Token& token) {
-            if (token.type != Token::Type::word || token.text.empty()) return std::nullopt;
-            const std::string& text = token.text;
-            size_t at = 0;
-            bool negative = false;
-            int base = 10;
-            if (text[0] == '-') {
-                negative = true;
-                at = 1;
-            }
-            if (text.size() > at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
-                base = 16;
-                at += 2;
-            }
-            if (at >= text.size() || text.size() - at > 8) return std::nullopt;
-            long value = 0;
-            for (; at < text.size(); ++at) {
-                const char c = text[at];
-                int digit = -1;
-                if (c >= '0' && c <= '9') digit = c - '0';
-                if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-                if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-                if (digit < 0) return std::nullopt;
-                value = value * base + digit;
-            }
-            return negative ? -value : value;
-        }
-
-        std::optional<int16_t> int16() {
-            const auto value = number(-32768, 32767);
-            if (!value) return std::nullopt;
-            return static_cast<int16_t>(*value);
-        }
-
-        std::optional<uint8_t> byte() {
-            const auto value = number(0, 255);
-            if (!value) return std::nullopt;
-            return static_cast<uint8_t>(*value);
-        }
-
-        // A number or a character.
-        std::optional<uint8_t> byte_or_character() {
-            if (more() && tokens[next].type == Token::Type::character) return tokens[next++].bytes[0];
-            return byte();
-        }
-
-        std::optional<uint8_t> yes_no() {
-            if (more() && tokens[next].type == Token::Type::word) {
-                const std::string word = lower_case(tokens[next].text);
-                if (word == "yes") {
-                    ++next;
-                    return uint8_t{1};
-                }
-                if (word == "no") {
-                    ++next;
-                    return uint8_t{0};
-                }
-            }
-            if (!more()) {
-                missing("yes or no");
-                return std::nullopt;
-            }
-            if (!Values::parse_number(tokens[next])) {
-                reader.error_at(tokens[next++], "expected yes or no");
-                return std::nullopt;
-            }
-            return byte();
-        }
-
-        // A string with what lies beyond its length.
-        template <int N>
-        bool short_string(ShortString<N>& out) {
-            if (!more() || tokens[next].type != Token::Type::string) {
-                if (more()) {
-                    reader.error_at(tokens[next++], "expected a string in double quotes");
-                } else {
-                    missing("a string in double quotes");
-                }
-                return false;
-            }
-            const Token& token = tokens[next++];
-            ShortString<N> value;
-            if (token.bytes.size() > static_cast<size_t>(N)) {
-                reader.error_at(token, "the string has " + std::to_string(token.bytes.size()) +
-                                           " characters; it holds at most " + std::to_string(N));
-                return false;
-            }
-            value.length = static_cast<uint8_t>(token.bytes.size());
-            std::copy(token.bytes.begin(), token.bytes.end(), value.chars.begin());
-            if (more() && tokens[next].type == Token::Type::open) {
-                const Token& open = tokens[next++];
-                const Token* what = word();
-                const std::string name = what ? lower_case(what->text) : "";
-                if (name == "unused") {
-                    if (!more() || tokens[next].type != Token::Type::string) {
-                        missing("the unused characters in double quotes");
-                        return false;
-                    }
-                    const Token& unused = tokens[next++];
-                    if (unused.bytes.size() > static_cast<size_t>(N) - token.bytes.size()) {
-                        reader.error_at(unused, "the string has room for " +
-                                                    std::to_string(N - token.bytes.size()) +
-                                                    " unused characters only");
-                        return false;
-                    }
-                    std::copy(unused.bytes.begin(), unused.bytes.end(),
-                              value.chars.begin() + static_cast<std::ptrdiff_t>(token.bytes.size()));
-                } else if (name == "length") {
-                    const auto length = number(N + 1, 255);
-                    if (!length) return false;
-                    if (token.bytes.size() != static_cast<size_t>(N)) {
-                        reader.error_at(token, "a length beyond the string's room needs all " +
-                                                   std::to_string(N) + " characters");
-                        return false;
-                    }
-                    value.length = static_cast<uint8_t>(*length);
-                } else {
-                    reader.error_at(what ? *what : open, "expected unused or length");
-                    return false;
-                }
-                if (!more() || tokens[next].type != Token::Type::close) {
-                    missing(")");
-                    return false;
-                }
-                ++next;
-            }
-            out = value;
-            return true;
-        }
-
-        // Hexadecimal bytes in one or more groups, appended to out.
-        bool hex(std::vector<uint8_t>& out) {
-            if (!more()) {
-                missing("bytes in hexadecimal");
-                return false;
-            }
-            while (more()) {
-                const Token& token = tokens[next++];
-                const std::string& text = token.text;
-                if (token.type != Token::Type::word || text.size() % 2 != 0) {
-                    reader.error_at(token, "expected bytes in hexadecimal, two digits each");
-                    return false;
-                }
-                for (size_t i = 0; i < text.size(); i += 2) {
-                    const auto digit = [](char c) {
-                        if (c >= '0' && c <= '9') return c - '0';
-                        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-                        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-                        return -1;
-                    };
-                    const int high = digit(text[i]);
-                    const int low = digit(text[i + 1]);
-                    if (high < 0 || low < 0) {
-                        reader.error_at(token, "expected bytes in hexadecimal, two digits each");
-                        return false;
-                    }
-                    out.push_back(static_cast<uint8_t>(high * 16 + low));
-                }
-            }
-            return true;
-        }
-
-        template <size_t N>
-        bool fixed_hex(std::array<uint8_t, N>& out) {
-            const Token& first = more() ? tokens[next] : last();
-            std::vector<uint8_t> bytes;
-            if (!hex(bytes)) return false;
-            if (bytes.size() > N) {
-                reader.error_at(first, "expected at most " + std::to_string(N) + " bytes");
-                return false;
-            }
-            out.fill(0);
-            std::copy(bytes.begin(), bytes.end(), out.begin());
-            return true;
-        }
-
-        // A kind and its colour, as in a legend.
-        std::optional<Tile> tile() {
-            if (!more()) {
-                missing("a kind");
-                return std::nullopt;
-            }
-            // The longest run of words that names a kind.
-            int kind = -1;
-            size_t kind_end = next;
-            std::string key;
-            for (size_t end = next; end < tokens.size() && end < next + 6; ++end) {
-                const Token& token = tokens[end];
-                if (token.type == Token::Type::word) {
-                    key += name_key(token.text);
-                } else if (token.type != Token::Type::open && token.type != Token::Type::close) {
-                    break;
-                }
-                const int found = kind_of_name_key(key);
-                if (found >= 0) {
-                    kind = found;
-                    kind_end = end + 1;
-                }
-            }
-            if (kind < 0) {
-                reader.error_at(tokens[next], "unknown kind \"" + tokens[next].text + "\"");
-                next = tokens.size();
-                return std::nullopt;
-            }
-            const Token& kind_token = tokens[next];
-            next = kind_end;
-            Tile tile{static_cast<ElementKind>(kind), 0};
-            if (!more()) {
-                const auto colour = default_tile_colour(tile.kind);
-                if (!colour) {
-                    reader.error_at(kind_token, "a text tile needs its character, as in white text 'A'");
-                    return std::nullopt;
-                }
-                tile.colour = *colour;
-                return tile;
-            }
-            const auto colour = this->colour();
-            if (!colour) return std::nullopt;
-            tile.colour = *colour;
-            return tile;
-        }
-
-        // A colour: a number, a character, or [blinking] FOREGROUND [on BACKGROUND].
-        std::optional<uint8_t> colour() {
-            const Token& first = tokens[next];
-            if (first.type == Token::Type::character) {
-                ++next;
-                return first.bytes[0];
-            }
-            if (parse_number(first)) return byte();
-            uint8_t attribute = 0;
-            const auto key_at = [this](size_t at) {
-                return at < tokens.size() && tokens[at].type == Token::Type::word ? name_key(tokens[at].text) : std::string();
-            };
-            if (key_at(next) == "BLINKING") {
-                attribute |= 0x80;
-                ++next;
-            }
-            // A colour's name is one word or two ("dark blue").
-            const auto named = [&](int (*lookup)(std::string_view)) -> int {
-                const int two = lookup(key_at(next) + key_at(next + 1));
-                if (!key_at(next + 1).empty() && two >= 0) {
-                    next += 2;
-                    return two;
-                }
-                const int one = lookup(key_at(next));
-                if (one >= 0) ++next;
-                return one;
-            };
-            const int foreground = named(foreground_of_key);
-            if (foreground < 0) {
-                reader.error_at(more() ? tokens[next] : first, "unknown colour \"" + (more() ? tokens[next].text : first.text) + "\"");
-                next = tokens.size();
-                return std::nullopt;
-            }
-            attribute |= static_cast<uint8_t>(foreground);
-            if (key_at(next) == "ON") {
-                ++next;
-                const int background = named(background_of_key);
-                if (background < 0) {
-                    if (more()) {
-                        reader.error_at(tokens[next], "unknown background \"" + tokens[next].text + "\"");
-                    } else {
-                        missing("a background colour");
-                    }
-                    next = tokens.size();
-                    return std::nullopt;
-                }
-                attribute |= static_cast<uint8_t>(background << 4);
-            }
-            return attribute;
-        }
-
-        void end() {
-            if (more()) reader.error_at(tokens[next], "unexpected \"" + token_text(tokens[next]) + "\"");
-            next = tokens.size();
-        }
-
-        static std::string token_text(const Token& token) {
-            switch (token.type) {
-                case Token::Type::word: return token.text;
-                case Token::Type::string: return "\"" + glyphs_of(token.bytes) + "\"";
-                case Token::Type::character: return "'" + glyphs_of(token.bytes) + "'";
-                case Token::Type::open: return "(";
-                case Token::Type::close: return ")";
-            }
-            return "";
-        }
-    };
-
     // --- Sections
 
     void legend_statement(const Token& token) {
@@ -714,8 +250,8 @@ class Reader {
         std::vector<Token> tokens;
         // The character itself stands first, as the statement's keyword would.
         tokens.push_back(Token{Token::Type::word, utf8_of(std::u32string(1, character)), {}, place.column});
-        if (!tokenize(line, rest, tokens)) return true;
-        Values values{*this, tokens};
+        if (!tokenize(line, rest, tokens, line_context())) return true;
+        Values values{tokens, line_context()};
         const auto tile = values.tile();
         if (!tile) return true;
         values.end();
@@ -948,7 +484,7 @@ class Reader {
             first = false;
             if (!valid_[line_index_]) continue;
             for (size_t i = 0; i < line.size(); ++i) {
-                stored_character(line[i], static_cast<int>(i) + 1, actor.program_text);
+                stored_character(line[i], static_cast<int>(i) + 1, actor.program_text, line_context());
             }
         }
         if (!ended) {
