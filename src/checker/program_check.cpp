@@ -14,29 +14,6 @@ namespace {
 
 constexpr int no_line = -1;
 
-struct SplitWord {
-    bool has_target = false;
-    std::string target;
-    std::string label;
-};
-
-// A message as send_message takes it apart.
-SplitWord split_message_word(std::string_view word) {
-    const auto cut = [](std::string_view text) {
-        return std::string(text.substr(0, std::min<size_t>(text.size(), max_word_length)));
-    };
-    SplitWord split;
-    const size_t colon = word.find(':');
-    if (colon == std::string_view::npos) {
-        split.label = cut(word);
-    } else {
-        split.has_target = true;
-        split.target = cut(word.substr(0, colon));
-        split.label = cut(word.substr(colon + 1));
-    }
-    return split;
-}
-
 std::string upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -274,7 +251,7 @@ class Scanner {
     void message(ProgramSummary::Reference::Kind kind, const std::string& word, int column) {
         const bool bare = kind == ProgramSummary::Reference::Kind::jump;
         summary_.references.push_back({kind, word, line_ + 1, column});
-        const SplitWord split = split_message_word(word);
+        const SplitMessage split = split_message(word);
         const bool reaches_self = !split.has_target || split.target == target_self || split.target == target_all ||
                                   (!summary_.name.empty() && split.target == summary_.name);
         if (reaches_self && split.label == restart_label) {
@@ -360,7 +337,7 @@ struct BoardPrograms {
 
     // The programs a message from sender with this target reaches, as
     // next_target finds them (every target scan passes over the player).
-    std::vector<const ProgramSummary*> targets(const ProgramSummary& sender, const SplitWord& split) const {
+    std::vector<const ProgramSummary*> targets(const ProgramSummary& sender, const SplitMessage& split) const {
         std::vector<const ProgramSummary*> all = {&self};
         all.insert(all.end(), others.begin(), others.end());
         std::vector<const ProgramSummary*> found;
@@ -381,7 +358,7 @@ struct BoardPrograms {
         const auto restores = [label](const ProgramSummary& program) {
             return std::any_of(program.references.begin(), program.references.end(), [&](const auto& reference) {
                 return reference.kind == ProgramSummary::Reference::Kind::restore &&
-                       upper(split_message_word(reference.word).label) == upper(std::string(label));
+                       upper(split_message(reference.word).label) == upper(std::string(label));
             });
         };
         return restores(self) || std::any_of(others.begin(), others.end(), [&](auto* p) { return restores(*p); });
@@ -410,13 +387,13 @@ void check_reference(const BoardPrograms& board, const ProgramSummary::Reference
     };
     const std::string what = reference_name(reference);
     if (reference.kind == Kind::bind) {
-        const SplitWord as_target{true, reference.word, ""};
+        const SplitMessage as_target{true, reference.word, ""};
         if (board.targets(board.self, as_target).empty()) {
             report(what + ": no object named " + reference.word + " on this board");
         }
         return;
     }
-    const SplitWord split = split_message_word(reference.word);
+    const SplitMessage split = split_message(reference.word);
     const std::vector<const ProgramSummary*> targets = board.targets(board.self, split);
     if (split.has_target && targets.empty()) {
         std::string message = what + ": no object named " + split.target + " on this board";
@@ -463,14 +440,14 @@ void note_unused_labels(const BoardPrograms& board, std::vector<ProgramFinding>&
         }
     };
     for (const std::string_view built_in : {touch_message, thud_message, shot_message, bombed_message, energize_message}) {
-        reach(split_message_word(built_in).label, false);
+        reach(split_message(built_in).label, false);
     }
     std::vector<const ProgramSummary*> senders = {&self};
     senders.insert(senders.end(), board.others.begin(), board.others.end());
     for (const ProgramSummary* sender : senders) {
         for (const auto& reference : sender->references) {
             if (reference.kind == Kind::bind || reference.kind == Kind::restore) continue;
-            const SplitWord split = split_message_word(reference.word);
+            const SplitMessage split = split_message(reference.word);
             const auto targets = board.targets(*sender, split);
             if (std::find(targets.begin(), targets.end(), &self) != targets.end()) {
                 reach(split.label, reference.kind == Kind::zap);

@@ -30,11 +30,7 @@ bool actor_has_name(int16_t actor, const std::string& name) {
     return named;
 }
 
-struct SplitMessage {
-    bool has_target = false;
-    std::string target;
-    std::string label;
-};
+}  // namespace
 
 SplitMessage split_message(std::string_view message) {
     SplitMessage split;
@@ -48,8 +44,6 @@ SplitMessage split_message(std::string_view message) {
     }
     return split;
 }
-
-}  // namespace
 
 bool next_target(int16_t sender, int16_t& cursor, std::string_view target_text) {
     // Reading names below changes current_word, which the target may be.

@@ -71,6 +71,12 @@ struct BoardText {
     bool auto_actors = true;
 };
 
+// Sets field to the value read, when one was.
+template <typename Field, typename Value>
+void set_if_read(Field& field, const std::optional<Value>& value) {
+    if (value) field = *value;
+}
+
 enum class Section { top, world, world_legend, board, board_legend, tiles, actor };
 
 // --- The reader ------------------------------------------------------------------------------
@@ -499,24 +505,21 @@ class Reader {
         BoardSettings& settings = board_text.stored.settings;
         const Token& keyword = values.tokens[0];
         const auto once = [&](const std::string& field) { return first_time(field, keyword); };
-        const auto set = [](auto& field, const auto& value) {
-            if (value) field = *value;
-        };
         if (name == "max-shots") {
-            if (once(name)) set(settings.max_shots, values.byte());
+            if (once(name)) set_if_read(settings.max_shots, values.byte());
         } else if (name == "dark") {
-            if (once(name)) set(settings.is_dark, values.yes_no());
+            if (once(name)) set_if_read(settings.is_dark, values.yes_no());
         } else if (name == "exits") {
             if (once(name)) exits(values, settings);
         } else if (name == "reenter-when-zapped") {
-            if (once(name)) set(settings.reenter_when_zapped, values.yes_no());
+            if (once(name)) set_if_read(settings.reenter_when_zapped, values.yes_no());
         } else if (name == "entry") {
             if (once(name)) {
-                set(settings.entry_x, values.byte());
-                set(settings.entry_y, values.byte());
+                set_if_read(settings.entry_x, values.byte());
+                set_if_read(settings.entry_y, values.byte());
             }
         } else if (name == "time-limit") {
-            if (once(name)) set(settings.time_limit, values.int16());
+            if (once(name)) set_if_read(settings.time_limit, values.int16());
         } else if (name == "message") {
             if (once(name)) values.short_string(settings.message);
         } else if (name == "reserved") {
@@ -566,43 +569,40 @@ class Reader {
         WorldState& state = result_.world.state;
         const Token& keyword = values.tokens[0];
         const auto once = [&](const std::string& field) { return first_time(field, keyword); };
-        const auto set = [](auto& field, const auto& value) {
-            if (value) field = *value;
-        };
         section_ = Section::world;
         if (name == "name") {
             if (once(name)) values.short_string(state.world_name);
         } else if (name == "current-board") {
             if (once(name)) {
                 current_board_place_ = {line_number(), keyword.column};
-                set(state.current_board, values.number(0, max_board_index));
+                set_if_read(state.current_board, values.number(0, max_board_index));
             }
         } else if (name == "health") {
-            if (once(name)) set(state.health, values.int16());
+            if (once(name)) set_if_read(state.health, values.int16());
         } else if (name == "ammo") {
-            if (once(name)) set(state.ammo, values.int16());
+            if (once(name)) set_if_read(state.ammo, values.int16());
         } else if (name == "gems") {
-            if (once(name)) set(state.gems, values.int16());
+            if (once(name)) set_if_read(state.gems, values.int16());
         } else if (name == "torches") {
-            if (once(name)) set(state.torches, values.int16());
+            if (once(name)) set_if_read(state.torches, values.int16());
         } else if (name == "score") {
-            if (once(name)) set(state.score, values.int16());
+            if (once(name)) set_if_read(state.score, values.int16());
         } else if (name == "keys") {
             if (once(name)) keys(values, state);
         } else if (name == "flags") {
             if (once(name)) flags(values, state);
         } else if (name == "torch-ticks") {
-            if (once(name)) set(state.torch_ticks, values.int16());
+            if (once(name)) set_if_read(state.torch_ticks, values.int16());
         } else if (name == "energizer-ticks") {
-            if (once(name)) set(state.energizer_ticks, values.int16());
+            if (once(name)) set_if_read(state.energizer_ticks, values.int16());
         } else if (name == "board-time") {
-            if (once(name)) set(state.board_time, values.int16());
+            if (once(name)) set_if_read(state.board_time, values.int16());
         } else if (name == "board-time-stamp") {
-            if (once(name)) set(state.board_time_stamp, values.int16());
+            if (once(name)) set_if_read(state.board_time_stamp, values.int16());
         } else if (name == "needs-reload") {
-            if (once(name)) set(state.needs_reload, values.yes_no());
+            if (once(name)) set_if_read(state.needs_reload, values.yes_no());
         } else if (name == "reserved-21") {
-            if (once(name)) set(state.reserved_21, values.int16());
+            if (once(name)) set_if_read(state.reserved_21, values.int16());
         } else if (name == "reserved-261") {
             if (once(name)) values.fixed_hex(state.reserved_261);
         } else if (name == "header") {
@@ -794,19 +794,16 @@ class Reader {
             record = default_actor(i == 0, kind_at(text.x, text.y));
             record.x = static_cast<uint8_t>(text.x);
             record.y = static_cast<uint8_t>(text.y);
-            const auto set = [](auto& field, const auto& value) {
-                if (value) field = *value;
-            };
-            set(record.step_x, text.step_x);
-            set(record.step_y, text.step_y);
-            set(record.cycle, text.cycle);
-            set(record.param1, text.param1);
-            set(record.param2, text.param2);
-            set(record.param3, text.param3);
-            set(record.leader, text.leader);
-            set(record.follower, text.follower);
-            set(record.under, text.under);
-            set(record.program_pos, text.program_pos);
+            set_if_read(record.step_x, text.step_x);
+            set_if_read(record.step_y, text.step_y);
+            set_if_read(record.cycle, text.cycle);
+            set_if_read(record.param1, text.param1);
+            set_if_read(record.param2, text.param2);
+            set_if_read(record.param3, text.param3);
+            set_if_read(record.leader, text.leader);
+            set_if_read(record.follower, text.follower);
+            set_if_read(record.under, text.under);
+            set_if_read(record.program_pos, text.program_pos);
             record.program_stored = text.reference;
             record.reserved = text.reserved;
             record.program_len = 0;
