@@ -105,21 +105,22 @@ class Reader {
 
     void split_lines(std::string_view text) {
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        std::vector<std::string_view> raw_lines;
         size_t start = 0;
         while (start <= text.size()) {
             size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
             std::string_view line = text.substr(start, end - start);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            raw_lines_.push_back(line);
+            raw_lines.push_back(line);
             start = end + 1;
             if (end == text.size()) break;
         }
-        lines_.resize(raw_lines_.size());
-        valid_.resize(raw_lines_.size());
-        for (size_t i = 0; i < raw_lines_.size(); ++i) {
+        lines_.resize(raw_lines.size());
+        valid_.resize(raw_lines.size());
+        for (size_t i = 0; i < raw_lines.size(); ++i) {
             size_t bad_at = 0;
-            valid_[i] = decode_utf8(raw_lines_[i], lines_[i], bad_at);
+            valid_[i] = decode_utf8(raw_lines[i], lines_[i], bad_at);
             if (!valid_[i]) {
                 result_.errors.push_back({static_cast<int>(i) + 1, static_cast<int>(bad_at) + 1,
                                           "the text is not UTF-8 here"});
@@ -234,7 +235,6 @@ class Reader {
             }
             section_ = Section::board_legend;
         } else {
-            if (!boards_.empty()) return;
             section_ = Section::world_legend;
         }
     }
@@ -871,7 +871,6 @@ class Reader {
         }
     }
 
-    std::vector<std::string_view> raw_lines_;
     std::vector<std::u32string> lines_;
     std::vector<bool> valid_;
     size_t line_index_ = 0;
