@@ -104,6 +104,8 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
             break;
         case Command::end_game:
             world_state.health = 0;
+            // The sidebar must not go on showing the health the game ended with.
+            update_sidebar_after_health_drop();
             break;
         case Command::idle:
             turn_ends_ = true;
