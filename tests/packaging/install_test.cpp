@@ -52,6 +52,7 @@ class Installing : public ::testing::Test {
         }
         EXPECT_EQ(data.size(), std::size(shipped_names));
         EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb"));
+        EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb-world"));
         EXPECT_EQ(folder_contents((usr / "share/applications").string())["yeb.desktop"],
                   folder_contents(YEB_SOURCE_DIR "/packaging")["yeb.desktop"]);
         const std::string manual = folder_contents((usr / "share/man/man6").string())["yeb.6.gz"];
