@@ -144,7 +144,8 @@ TEST(PuzzleWorld, LeversSetSpoiltChambersBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const ProgramRun run = play(spoil_script(c.script), {"before.txt", "spoilt.txt", "after.txt"});
+        const ProgramRun run =
+            play(spoil_script(c.script), {"before.txt", "spoilt.txt", "after.txt"});
         ASSERT_EQ(run.exit_code, 0) << run.standard_error;
         const std::string& before = run.collected.at("before.txt");
         const std::string& spoilt = run.collected.at("spoilt.txt");
@@ -153,7 +154,8 @@ TEST(PuzzleWorld, LeversSetSpoiltChambersBack) {
         for (int y = c.compared.y1; y <= c.compared.y2; ++y) {
             for (int x = c.compared.x1; x <= c.compared.x2; ++x) {
                 bool player_cell = false;
-                for (const auto& [px, py] : c.left_out) player_cell = player_cell || (px == x && py == y);
+                for (const auto& [px, py] : c.left_out)
+                    player_cell = player_cell || (px == x && py == y);
                 if (player_cell || cell(spoilt, x, y) == "\u263B") continue;
                 if (cell(spoilt, x, y) != cell(before, x, y)) ++spoilt_cells;
                 EXPECT_EQ(cell(after, x, y), cell(before, x, y)) << "at " << x << "," << y;
