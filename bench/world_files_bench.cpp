@@ -1,4 +1,4 @@
-// Loading and saving a full world of 101 boards, each with walls, creatures
+// Loading, saving, packing and unpacking a full world of 101 boards, each with walls, creatures
 // and a few objects with programs, in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -123,6 +123,22 @@ void BM_SaveWorld(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * world_files.file_size()));
 }
 BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Packing the current board into its slot, as every board switch does.
+void BM_PackBoard(benchmark::State& state) {
+    FullWorld world_files;
+    for (auto _ : state) {
+        if (!pack_board()) state.SkipWithError("pack failed");
+    }
+    state.counters["packed_bytes"] = static_cast<double>(world.packed_boards[0].size());
+}
+BENCHMARK(BM_PackBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_UnpackBoard(benchmark::State& state) {
+    FullWorld world_files;
+    for (auto _ : state) unpack_board(1);
+}
+BENCHMARK(BM_UnpackBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace yeb
