@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Golden outputs: everything the program shows, sounds and writes in a set of
+# runs, recorded so that a change meant to leave behaviour alone (a speed-up)
+# can be shown to change not one byte.
+#
+#   bash tools/golden.sh record FOLDER    records the outputs of this tree
+#   bash tools/golden.sh compare FOLDER   records them again and compares
+#
+# The runs: every stress world of the performance suite played through the
+# headless mode (screen dumps along the way, the sound log, a saved game),
+# the suite's driver on each (actor turns, the final random state, hashes of
+# screen, sound and board), and every end-to-end test, whose runs leave
+# their dumps, sound logs, output and files (tests/e2e/run_program.cpp).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -ne 2 ] || { [ "$1" != record ] && [ "$1" != compare ]; }; then
+  echo "usage: bash tools/golden.sh record|compare FOLDER" >&2
+  exit 2
+fi
+mode=$1
+target=$2
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" >/dev/null
+yeb=$PWD/build/release/src/yeb
+[ -x "$yeb" ] || yeb=$PWD/build/release/yeb
+stress=$PWD/build/release/tools/yeb_stress
+
+record() {
+  local out=$1
+  rm -rf "$out"
+  mkdir -p "$out/stress" "$out/e2e"
+  local worlds
+  worlds=$(mktemp -d)
+  "$stress" write "$worlds"
+  while read -r name _; do
+    local run="$out/stress/$name"
+    mkdir -p "$run"
+    cp "$worlds/$name.YEB" "$run/"
+    cat >"$run/script.txt" <<'EOF'
+wait 100
+dump title.txt
+key p
+wait 100
+key right
+wait 1500
+dump play-15s.txt
+wait 1500
+dump play-30s.txt
+key s
+wait 50
+key enter
+wait 100
+EOF
+    (cd "$run" && "$yeb" --headless --script script.txt --seed 7 --dump end.txt \
+      --sound-log sound.log "$name" >stdout 2>stderr; echo $? >exit_code)
+    local seconds=60
+    [ "$name" = MESSAGES ] && seconds=5
+    "$stress" play "$name" "$seconds" --count-turns | grep -v -e '^real_ms' -e '^peak_kib' >"$run/driver.txt"
+  done < <("$stress" list)
+  rm -rf "$worlds"
+  YEB_RECORD_RUNS="$out/e2e" ctest --preset release -j "$jobs" >/dev/null ||
+    { echo "golden: the tests failed while recording" >&2; return 1; }
+}
+
+if [ "$mode" = record ]; then
+  record "$target"
+  echo "golden: recorded $(find "$target" -type f | wc -l) files in $target"
+  exit 0
+fi
+
+fresh=$(mktemp -d)
+trap 'rm -rf "$fresh"' EXIT
+record "$fresh/now"
+if diff -r "$target" "$fresh/now" >"$fresh/diff" 2>&1; then
+  echo "golden: identical ($(find "$target" -type f | wc -l) files)"
+else
+  echo "golden: the outputs differ from $target:" >&2
+  head -50 "$fresh/diff" >&2
+  exit 1
+fi
