@@ -55,12 +55,31 @@ key enter
 wait 100
 EOF
     (cd "$run" && "$yeb" --headless --script script.txt --seed 7 --dump end.txt \
-      --sound-log sound.log "$name" >stdout 2>stderr; echo $? >exit_code)
+      --sound-log sound.log "$name" >stdout 2>stderr && echo 0 >exit_code || echo $? >exit_code)
     local seconds=60
     [ "$name" = MESSAGES ] && seconds=5
     "$stress" play "$name" "$seconds" --count-turns | grep -v -e '^real_ms' -e '^peak_kib' >"$run/driver.txt"
   done < <("$stress" list)
   rm -rf "$worlds"
+
+  # The shipped world, walked and shot through for a while: its objects,
+  # scrolls, items and sounds.
+  local run="$out/stress/DEMO"
+  mkdir -p "$run"
+  cp worlds/* "$run/"
+  {
+    printf 'wait 100\nkey esc\nwait 50\nkey p\nwait 100\n'
+    for step in right right right up up left down down down right right shift+up shift+left \
+      right right right right up up up up shift+right left left left down down t space \
+      right right right right right right down down down down left left left up up; do
+      echo "key $step"
+      echo "wait 40"
+    done
+    echo "dump walked.txt"
+    echo "wait 1000"
+  } >"$run/script.txt"
+  (cd "$run" && "$yeb" --headless --script script.txt --seed 11 --dump end.txt \
+    --sound-log sound.log DEMO >stdout 2>stderr && echo 0 >exit_code || echo $? >exit_code)
   YEB_RECORD_RUNS="$out/e2e" ctest --preset release -j "$jobs" >/dev/null ||
     { echo "golden: the tests failed while recording" >&2; return 1; }
 }
