@@ -1,11 +1,52 @@
 #include "sim/actors.h"
 
+#include <cassert>
+
 #include "elements/element_table.h"
 #include "elements/projectiles.h"
 #include "platform/random.h"
 #include "sim/rendering.h"
 
 namespace yeb {
+
+namespace {
+
+bool on_grid(int x, int y) { return x >= 0 && x < board_grid_width && y >= 0 && y < board_grid_height; }
+
+// Actor i now stands on (x, y) as well.
+void map_enter(int16_t i, int x, int y) {
+    if (!on_grid(x, y)) return;
+    CellActors& cell = board.cell_actors[x][y];
+    cell.count += 1;
+    if (cell.lowest == CellActors::none || i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
+}
+
+// Actor i leaves (x, y). Only when it was the lowest of several there is the
+// next one looked for; any other on the cell has a higher index.
+void map_leave(int16_t i, int x, int y) {
+    if (!on_grid(x, y)) return;
+    CellActors& cell = board.cell_actors[x][y];
+    cell.count -= 1;
+    if (cell.lowest != i) return;
+    cell.lowest = CellActors::none;
+    if (cell.count == 0) return;
+    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
+        if (board.actors[j].x == x && board.actors[j].y == y) {
+            cell.lowest = static_cast<uint8_t>(j);
+            return;
+        }
+    }
+}
+
+// The same search as the map spares: the lowest index on (x, y).
+int16_t scan_actor_index_at(int16_t x, int16_t y) {
+    for (int16_t i = 0; i <= board.actor_count; ++i) {
+        if (board.actors[i].x == x && board.actors[i].y == y) return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t cycle,
                const Actor& actor_template) {
@@ -29,6 +70,7 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
         tile.colour = colour;
     }
     tile.kind = kind;
+    map_enter(board.actor_count, x, y);
     if (y > 0) draw_tile(x, y);
 }
 
@@ -43,10 +85,17 @@ void remove_actor(int16_t i) {
     board.tiles[actor.x][actor.y] = actor.under;
     if (actor.y > 0) draw_tile(actor.x, actor.y);
 
+    map_leave(i, actor.x, actor.y);
     for (int16_t j = 1; j <= board.actor_count; ++j) {
         Actor& other = board.actors[j];
         if (other.follower >= i) other.follower = other.follower == i ? -1 : other.follower - 1;
         if (other.leader >= i) other.leader = other.leader == i ? -1 : other.leader - 1;
+        // The actors after i move down one place, and so does their index in
+        // the map. Ascending order keeps every cell's lowest index unique.
+        if (j > i && on_grid(other.x, other.y)) {
+            CellActors& cell = board.cell_actors[other.x][other.y];
+            if (cell.lowest == j) cell.lowest = static_cast<uint8_t>(j - 1);
+        }
     }
     for (int16_t j = i; j < board.actor_count; ++j) board.actors[j] = board.actors[j + 1];
     board.actors[board.actor_count] = Actor{};
@@ -54,10 +103,20 @@ void remove_actor(int16_t i) {
 }
 
 int16_t actor_index_at(int16_t x, int16_t y) {
-    for (int16_t i = 0; i <= board.actor_count; ++i) {
-        if (board.actors[i].x == x && board.actors[i].y == y) return i;
-    }
-    return -1;
+    if (!on_grid(x, y)) return scan_actor_index_at(x, y);
+    const uint8_t lowest = board.cell_actors[x][y].lowest;
+    const int16_t found = lowest == CellActors::none ? int16_t{-1} : int16_t{lowest};
+    // Debug builds prove the map on every look-up.
+    assert(found == scan_actor_index_at(x, y));
+    return found;
+}
+
+void set_actor_position(int16_t i, int16_t x, int16_t y) {
+    Actor& actor = board.actors[i];
+    map_leave(i, actor.x, actor.y);
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    map_enter(i, actor.x, actor.y);
 }
 
 void move_actor(int16_t i, int16_t x, int16_t y) {
@@ -79,8 +138,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     destination.kind = source.kind;
     board.tiles[old_x][old_y] = old_under;
 
-    actor.x = static_cast<uint8_t>(x);
-    actor.y = static_cast<uint8_t>(y);
+    set_actor_position(i, x, y);
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 

@@ -175,12 +175,27 @@ struct WorldState {
     std::array<uint8_t, 14> reserved_261{};
 };
 
+// Which actors stand on a cell of the grid: the lowest index among them (the
+// one actor_index_at names) and how many there are.
+struct CellActors {
+    static constexpr uint8_t none = 0xFF;
+    uint8_t lowest = none;
+    uint8_t count = 0;
+};
+
 struct Board {
     ShortString<50> title;
     Tile tiles[board_grid_width][board_grid_height]{};  // [x][y]
     int16_t actor_count = 0;
     std::array<Actor, max_actor_index + 2> actors{};    // room for one more, never used
     BoardSettings settings;
+    // An index of the actor list by cell, so that finding the actor on a cell
+    // (done for every object drawn and every touch) costs no search. Never
+    // stored. The actor operations (add_actor, remove_actor,
+    // set_actor_position) keep it exact; wherever the list is written as a
+    // whole (unpacking, a new board) rebuild_actor_map() makes it anew.
+    // Actors off the grid (only a damaged block holds one) are not in it.
+    CellActors cell_actors[board_grid_width][board_grid_height]{};
 };
 
 struct PackedBoard {
@@ -201,6 +216,9 @@ struct CellPosition {
 // --- The global instances ------------------------------------------------------
 
 extern Board board;
+
+// Makes board.cell_actors anew from the actor list.
+void rebuild_actor_map();
 extern WorldMemory world;
 extern WorldState world_state;
 

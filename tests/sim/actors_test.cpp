@@ -104,8 +104,7 @@ TEST_F(ActorsTest, ASharedTextLivesUntilTheLastSharerGoes) {
 
 TEST_F(ActorsTest, ActorIndexAtFindsTheLowestIndex) {
     fill_to(2);
-    board.actors[2].x = board.actors[1].x;
-    board.actors[2].y = board.actors[1].y;
+    set_actor_position(2, board.actors[1].x, board.actors[1].y);
     EXPECT_EQ(actor_index_at(board.actors[1].x, board.actors[1].y), 1);
     EXPECT_EQ(actor_index_at(30, 12), 0);
     EXPECT_EQ(actor_index_at(59, 24), -1);
