@@ -1,7 +1,10 @@
 // The command words of the object language, each run by ProgramRun::command
 // after "#" (or after a condition, a blocked #TRY or a refused #TAKE on the
 // same line).
+#include <array>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "elements/element_table.h"
 #include "elements/mechanisms.h"
@@ -31,106 +34,206 @@ int16_t* counter_named(std::string_view word) {
     return nullptr;
 }
 
+enum class Command {
+    message,  // any other word: a message
+    become, bind, change, character, clear, cycle, die, end, endgame, give, go, idle,
+    if_condition, lock, play, put, restart, restore, send, set, shoot, take, throwstar,
+    try_step, unlock, walk, zap,
+};
+
+struct CommandWord {
+    std::string_view word;
+    Command command;
+};
+
+// In alphabetical order: the words of one first letter stand together.
+constexpr CommandWord command_words[] = {
+    {"BECOME", Command::become},   {"BIND", Command::bind},
+    {"CHANGE", Command::change},   {"CHAR", Command::character},
+    {"CLEAR", Command::clear},     {"CYCLE", Command::cycle},
+    {"DIE", Command::die},         {"END", Command::end},
+    {"ENDGAME", Command::endgame}, {"GIVE", Command::give},
+    {"GO", Command::go},           {"IDLE", Command::idle},
+    {"IF", Command::if_condition}, {"LOCK", Command::lock},
+    {"PLAY", Command::play},       {"PUT", Command::put},
+    {"RESTART", Command::restart}, {"RESTORE", Command::restore},
+    {"SEND", Command::send},       {"SET", Command::set},
+    {"SHOOT", Command::shoot},     {"TAKE", Command::take},
+    {"THROWSTAR", Command::throwstar}, {"TRY", Command::try_step},
+    {"UNLOCK", Command::unlock},   {"WALK", Command::walk},
+    {"ZAP", Command::zap},
+};
+constexpr int command_word_count = static_cast<int>(std::size(command_words));
+
+// Where the words of each first letter A..Z begin in command_words (and, one
+// further on, where they end), so that a word is compared only with the
+// commands of its own letter.
+struct LetterIndex {
+    std::array<uint8_t, 27> start{};
+};
+
+constexpr LetterIndex make_letter_index() {
+    LetterIndex index{};
+    int entry = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(entry);
+        while (entry < command_word_count && command_words[entry].word[0] == 'A' + letter) ++entry;
+    }
+    index.start[26] = static_cast<uint8_t>(entry);
+    return index;
+}
+
+constexpr LetterIndex letter_index = make_letter_index();
+static_assert(letter_index.start[26] == command_word_count, "command_words is in order");
+
+// The command a word names; Command::message when it names none.
+Command command_named(std::string_view word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return Command::message;
+    const auto letter = static_cast<size_t>(word[0] - 'A');
+    for (int i = letter_index.start[letter]; i < letter_index.start[letter + 1]; ++i) {
+        if (same_word(command_words[i].word, word)) return command_words[i].command;
+    }
+    return Command::message;
+}
+
 }  // namespace
 
-ProgramRun::Then ProgramRun::command(const std::string& word) {
+ProgramRun::Then ProgramRun::command(std::string_view word) {
     int16_t dx = 0;
     int16_t dy = 0;
-    if (word == "GO") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) retry_ = true;
-        turn_ends_ = true;
-    } else if (word == "TRY") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
-        turn_ends_ = true;
-    } else if (word == "WALK") {
-        direction(dx, dy);
-        self().step_x = dx;
-        self().step_y = dy;
-    } else if (word == "SET") {
-        read_word(actor_, position());
-        set_flag(current_word);
-    } else if (word == "CLEAR") {
-        read_word(actor_, position());
-        clear_flag(current_word);
-    } else if (word == "IF") {
-        read_word(actor_, position());
-        if (condition()) return Then::run_rest_of_line;
-    } else if (word == "SHOOT" || word == "THROWSTAR") {
-        direction(dx, dy);
-        const int16_t x = self().x;
-        const int16_t y = self().y;
-        if (in_board_grid(x + dx, y + dy)) {
-            const bool bullet = word == "SHOOT";
-            const bool fired =
-                fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
-            if (fired && bullet) queue_sound(2, shoot_sound);
-            relocate();
+    // The word is current_word, which the commands read on into: it is used
+    // only here, and copied where a message needs it.
+    const Command named = command_named(word);
+    switch (named) {
+        case Command::go:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) retry_ = true;
+            turn_ends_ = true;
+            break;
+        case Command::try_step:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
+            turn_ends_ = true;
+            break;
+        case Command::walk:
+            direction(dx, dy);
+            self().step_x = dx;
+            self().step_y = dy;
+            break;
+        case Command::set:
+            read_word(actor_, position());
+            set_flag(current_word);
+            break;
+        case Command::clear:
+            read_word(actor_, position());
+            clear_flag(current_word);
+            break;
+        case Command::if_condition:
+            read_word(actor_, position());
+            if (condition()) return Then::run_rest_of_line;
+            break;
+        case Command::shoot:
+        case Command::throwstar: {
+            direction(dx, dy);
+            const int16_t x = self().x;
+            const int16_t y = self().y;
+            if (in_board_grid(x + dx, y + dy)) {
+                const bool bullet = named == Command::shoot;
+                const bool fired =
+                    fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
+                if (fired && bullet) queue_sound(2, shoot_sound);
+                relocate();
+            }
+            turn_ends_ = true;
+            break;
         }
-        turn_ends_ = true;
-    } else if (word == "GIVE" || word == "TAKE") {
-        return give_or_take(word == "TAKE");
-    } else if (word == "END") {
-        position() = -1;
-        current_char = 0;
-    } else if (word == "ENDGAME") {
-        world_state.health = 0;
-    } else if (word == "IDLE") {
-        turn_ends_ = true;
-    } else if (word == "RESTART") {
-        position() = 0;
-        skip_rest_ = false;
-    } else if (word == "ZAP") {
-        read_word(actor_, position());
-        zap_label(actor_, current_word);
-    } else if (word == "RESTORE") {
-        read_word(actor_, position());
-        restore_label(actor_, current_word);
-    } else if (word == "LOCK") {
-        self().param2 = 1;
-    } else if (word == "UNLOCK") {
-        self().param2 = 0;
-    } else if (word == "SEND") {
-        read_word(actor_, position());
-        if (send_message(actor_, current_word)) skip_rest_ = false;
-    } else if (word == "BECOME") {
-        Tile tile{};
-        if (read_kind(actor_, position(), tile)) {
+        case Command::give:
+        case Command::take:
+            return give_or_take(named == Command::take);
+        case Command::end:
+            position() = -1;
+            current_char = 0;
+            break;
+        case Command::endgame:
+            world_state.health = 0;
+            break;
+        case Command::idle:
+            turn_ends_ = true;
+            break;
+        case Command::restart:
+            position() = 0;
+            skip_rest_ = false;
+            break;
+        case Command::zap:
+            read_word(actor_, position());
+            zap_label(actor_, current_word);
+            break;
+        case Command::restore:
+            read_word(actor_, position());
+            restore_label(actor_, current_word);
+            break;
+        case Command::lock:
+            self().param2 = 1;
+            break;
+        case Command::unlock:
+            self().param2 = 0;
+            break;
+        case Command::send:
+            read_word(actor_, position());
+            if (send_message(actor_, current_word)) skip_rest_ = false;
+            break;
+        case Command::become: {
+            Tile tile{};
+            if (read_kind(actor_, position(), tile)) {
+                become_ = true;
+                become_tile_ = tile;
+            } else {
+                error("Bad #BECOME");
+            }
+            break;
+        }
+        case Command::put:
+            put();
+            break;
+        case Command::change:
+            change();
+            break;
+        case Command::play: {
+            const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
+            if (!notes.empty()) queue_sound(music_priority, notes);
+            skip_rest_ = false;
+            break;
+        }
+        case Command::cycle:
+            read_number(actor_, position());
+            if (current_number > 0) self().cycle = current_number;
+            break;
+        case Command::character:
+            read_number(actor_, position());
+            if (current_number >= 1 && current_number <= 255) {
+                self().param1 = static_cast<uint8_t>(current_number);
+                draw_tile(self().x, self().y);
+            }
+            break;
+        case Command::die:
             become_ = true;
-            become_tile_ = tile;
-        } else {
-            error("Bad #BECOME");
+            become_tile_ = Tile{kind_empty, 0x0F};
+            break;
+        case Command::bind:
+            bind();
+            break;
+        case Command::message: {
+            const std::string message(word);
+            if (send_message(actor_, message)) {
+                // A label of this program: the run goes on from there.
+                skip_rest_ = false;
+            } else if (message.find(':') == std::string::npos) {
+                error("Bad command " + message);
+            }
+            // A message with a target that reaches nobody is ignored.
+            break;
         }
-    } else if (word == "PUT") {
-        put();
-    } else if (word == "CHANGE") {
-        change();
-    } else if (word == "PLAY") {
-        const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
-        if (!notes.empty()) queue_sound(music_priority, notes);
-        skip_rest_ = false;
-    } else if (word == "CYCLE") {
-        read_number(actor_, position());
-        if (current_number > 0) self().cycle = current_number;
-    } else if (word == "CHAR") {
-        read_number(actor_, position());
-        if (current_number >= 1 && current_number <= 255) {
-            self().param1 = static_cast<uint8_t>(current_number);
-            draw_tile(self().x, self().y);
-        }
-    } else if (word == "DIE") {
-        become_ = true;
-        become_tile_ = Tile{kind_empty, 0x0F};
-    } else if (word == "BIND") {
-        bind();
-    } else if (send_message(actor_, word)) {
-        // A label of this program: the run goes on from there.
-        skip_rest_ = false;
-    } else if (word.find(':') == std::string::npos) {
-        error("Bad command " + word);
     }
-    // A message with a target that reaches nobody is ignored.
     return Then::done;
 }
 

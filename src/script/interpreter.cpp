@@ -113,7 +113,7 @@ ProgramRun::ProgramRun(int16_t actor, int16_t& position, std::string_view defaul
       position_(&position),
       position_is_own_(valid_actor(actor) &&
                        &position == &board.actors[static_cast<size_t>(actor)].program_pos),
-      title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
+      default_title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
     init_text_window(window_);
     if (valid_actor(actor)) {
         remember_self();
@@ -279,7 +279,7 @@ void ProgramRun::movement(bool retry_until_moved) {
 void ProgramRun::command_line() {
     for (;;) {
         read_word(actor_, position());
-        if (current_word == "THEN") read_word(actor_, position());
+        if (same_word(current_word, "THEN")) read_word(actor_, position());
         if (current_word.empty()) {
             // The character after "#" is read as the next statement. At the
             // very end of the text nothing would be read, so the run ends
@@ -288,8 +288,7 @@ void ProgramRun::command_line() {
             return;
         }
         command_count_ += 1;
-        const std::string word = current_word;
-        if (command(word) == Then::done) break;
+        if (command(current_word) == Then::done) break;
         if (gone_) return;
     }
     if (skip_rest_ && !gone_) skip_line(actor_, position());
@@ -303,6 +302,10 @@ bool ProgramRun::show_text() {
         return false;
     }
     if (window_.line_count == 0) return false;
+    if (!title_made_) {
+        title_ = default_title_;
+        title_made_ = true;
+    }
     if (!gone_ && program_byte(actor_, 0) == '@') {
         int16_t cursor = 1;
         const std::string name = read_rest_of_line(actor_, cursor);

@@ -1,6 +1,7 @@
 #include "script/program_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "elements/element_table.h"
@@ -16,33 +17,75 @@ int16_t current_number = -1;
 
 namespace {
 
-uint8_t upper_case(uint8_t c) {
+constexpr uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
 }
-bool is_letter(uint8_t c) {
+constexpr bool is_letter(uint8_t c) {
     return c >= 'A' && c <= 'Z';
 }
-bool is_digit(uint8_t c) {
+constexpr bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
-bool is_word_character(uint8_t c) {
+constexpr bool is_word_character(uint8_t c) {
     return is_letter(c) || is_digit(c) || c == ':' || c == '_';
 }
+
+// Every word is read a character at a time on every turn, so the case and
+// the class of a character come from tables.
+struct CharacterTables {
+    uint8_t upper[256];
+    bool word[256];  // of an upper-cased character
+};
+
+constexpr CharacterTables make_character_tables() {
+    CharacterTables tables{};
+    for (int c = 0; c < 256; ++c) {
+        tables.upper[c] = upper_case(static_cast<uint8_t>(c));
+        tables.word[c] = is_word_character(static_cast<uint8_t>(c));
+    }
+    return tables;
+}
+
+constexpr CharacterTables character_tables = make_character_tables();
 
 const ProgramText* program_of(int16_t actor) {
     if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return nullptr;
     return board.actors[static_cast<size_t>(actor)].program.get();
 }
 
+// The readable part of an actor's text, looked up once per word or line
+// rather than once per character.
+struct TextView {
+    const uint8_t* bytes = nullptr;
+    int length = 0;
+
+    explicit TextView(int16_t actor) {
+        const ProgramText* text = program_of(actor);
+        if (text == nullptr) return;
+        const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
+        length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+        bytes = text->data();
+    }
+
+    // read_char on this text: the byte at position, which moves on; outside
+    // the text 0, and position stays.
+    uint8_t next(int16_t& position) const {
+        if (position >= 0 && position < length) return bytes[position++];
+        return 0;
+    }
+};
+
 // The character that ended a word or number is read again next time.
 void step_back(int16_t& position) {
     if (position > 0) position -= 1;
 }
 
-void skip_spaces(int16_t actor, int16_t& position) {
+uint8_t skip_spaces(const TextView& text, int16_t& position) {
+    uint8_t c = 0;
     do {
-        read_char(actor, position);
-    } while (current_char == ' ');
+        c = text.next(position);
+    } while (c == ' ');
+    return c;
 }
 
 enum class Modifier { clockwise, counter_clockwise, random_perpendicular, opposite };
@@ -104,80 +147,83 @@ int16_t negated(int16_t v) {
 
 }  // namespace
 
-int program_text_length(int16_t actor) {
-    const ProgramText* text = program_of(actor);
-    if (text == nullptr) return 0;
-    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
-    return std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
-}
+int program_text_length(int16_t actor) { return TextView(actor).length; }
 
 uint8_t program_byte(int16_t actor, int position) {
-    if (position < 0 || position >= program_text_length(actor)) return 0;
-    return (*program_of(actor))[static_cast<size_t>(position)];
+    const TextView text(actor);
+    if (position < 0 || position >= text.length) return 0;
+    return text.bytes[position];
 }
 
 bool set_program_byte(int16_t actor, int position, uint8_t value) {
     if (position < 0 || position >= program_text_length(actor)) return false;
     ProgramText& text = *board.actors[static_cast<size_t>(actor)].program;
     text[static_cast<size_t>(position)] = value;
+    text.searches.forget();
     return true;
 }
 
-void read_char(int16_t actor, int16_t& position) {
-    if (position >= 0 && position < program_text_length(actor)) {
-        current_char = program_byte(actor, position);
-        position += 1;
-    } else {
-        current_char = 0;
-    }
-}
+void read_char(int16_t actor, int16_t& position) { current_char = TextView(actor).next(position); }
 
 void read_word(int16_t actor, int16_t& position) {
-    current_word.clear();
-    skip_spaces(actor, position);
-    current_char = upper_case(current_char);
-    if (!is_digit(current_char)) {
-        while (is_word_character(current_char)) {
-            if (current_word.size() < max_word_length)
-                current_word += static_cast<char>(current_char);
-            read_char(actor, position);
-            current_char = upper_case(current_char);
+    const TextView text(actor);
+    char word[max_word_length];
+    size_t size = 0;
+    // The position is kept in a local while the word is read.
+    int16_t at = position;
+    uint8_t c = character_tables.upper[skip_spaces(text, at)];
+    if (!is_digit(c)) {
+        while (character_tables.word[c]) {
+            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            c = character_tables.upper[text.next(at)];
         }
     }
+    current_char = c;
+    current_word.assign(word, size);
     // At the very end of the text this steps back onto the word's last
     // character, which is then read once more; kept on purpose.
-    step_back(position);
+    step_back(at);
+    position = at;
 }
 
 void read_number(int16_t actor, int16_t& position) {
-    skip_spaces(actor, position);
+    const TextView text(actor);
+    uint8_t c = skip_spaces(text, position);
     int value = 0;
     int digits = 0;
-    while (is_digit(current_char)) {
+    while (is_digit(c)) {
         // More digits than the 20 kept are still consumed.
         if (digits < max_word_length) {
             digits += 1;
-            value = std::min(value * 10 + (current_char - '0'), 32767);
+            value = std::min(value * 10 + (c - '0'), 32767);
         }
-        read_char(actor, position);
+        c = text.next(position);
     }
+    current_char = c;
     step_back(position);
     current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
 }
 
 void skip_line(int16_t actor, int16_t& position) {
+    const TextView text(actor);
+    int16_t at = position;
+    uint8_t c = 0;
     do {
-        read_char(actor, position);
-    } while (current_char != 0 && current_char != carriage_return);
+        c = text.next(at);
+    } while (c != 0 && c != carriage_return);
+    current_char = c;
+    position = at;
 }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
+    const TextView text(actor);
     std::string line;
-    read_char(actor, position);
-    while (current_char != 0 && current_char != carriage_return) {
-        if (line.size() < max_rest_of_line_length) line += static_cast<char>(current_char);
-        read_char(actor, position);
+    uint8_t c = text.next(position);
+    while (c != 0 && c != carriage_return) {
+        if (line.size() < max_rest_of_line_length) line += static_cast<char>(c);
+        c = text.next(position);
     }
+    current_char = c;
     return line;
 }
 
@@ -233,11 +279,27 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    const int length = program_text_length(actor);
-    const uint8_t* bytes = length > 0 ? program_of(actor)->data() : nullptr;
+    const TextView program(actor);
+    const int length = program.length;
+    const uint8_t* bytes = program.bytes;
     // Past the end of the text every character reads as 0.
     auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
     const int text_size = static_cast<int>(text.size());
+
+    // An answer found before in this text, while its bytes are unchanged.
+    TextSearches* searches = nullptr;
+    if (const ProgramText* owner = program_of(actor);
+        owner != nullptr && text_size > 0 && text_size <= TextSearches::max_key_length) {
+        searches = &owner->searches;
+        for (const TextSearches::Answer& answer : searches->answers) {
+            if (answer.key_length == text_size && answer.readable_length == length &&
+                same_word(std::string_view(answer.key, answer.key_length), text)) {
+                return answer.found;
+            }
+        }
+    }
+
+    int16_t found = -1;
     for (int start = 0; start <= length; ++start) {
         int i = 0;
         while (i < text_size &&
@@ -247,9 +309,20 @@ int16_t find_in_program(int16_t actor, std::string_view text) {
         if (i < text_size) continue;
         const uint8_t next = at(start + text_size);
         if (is_letter(next) || next == '_') continue;
-        return static_cast<int16_t>(start);
+        found = static_cast<int16_t>(start);
+        break;
     }
-    return -1;
+
+    if (searches != nullptr) {
+        TextSearches::Answer& answer = searches->answers[searches->next_slot];
+        searches->next_slot =
+            static_cast<uint8_t>((searches->next_slot + 1) % searches->answers.size());
+        answer.key_length = static_cast<uint8_t>(text_size);
+        answer.readable_length = static_cast<int16_t>(length);
+        answer.found = found;
+        std::memcpy(answer.key, text.data(), text.size());
+    }
+    return found;
 }
 
 std::string name_key(std::string_view name) {

@@ -31,6 +31,16 @@ extern uint8_t current_char;      // the character last read; 0 outside the text
 extern std::string current_word;  // the word last read, upper-case, at most 20
 extern int16_t current_number;    // the number last read; -1 when there were no digits
 
+// Whether two words are the same. Words are compared on every statement, and
+// the general comparison calls the library for a few bytes.
+inline bool same_word(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // --- The program text --------------------------------------------------------------
 
 // How many bytes of actor's program can be read: 0 without a program.

@@ -42,7 +42,7 @@ class ProgramRun {
     void statement();
     void movement(bool retry_until_moved);
     void command_line();
-    Then command(const std::string& word);
+    Then command(std::string_view word);
     Then give_or_take(bool take);
     void put();
     void change();
@@ -57,7 +57,11 @@ class ProgramRun {
     int16_t actor_;
     int16_t* position_;
     bool position_is_own_;
+    // The window's title: the caller's until the first window of the turn
+    // takes the object's name (made only then, as most turns show nothing).
+    std::string_view default_title_;
     std::string title_;
+    bool title_made_ = false;
     TextWindow window_;
 
     bool turn_ends_ = false;

@@ -161,7 +161,8 @@ void write_inside(int column, int row, uint8_t colour, std::string_view text) {
 void put_saved_row(const TextWindow& window, int k) {
     if (k < 0 || k >= saved_rows()) return;
     // copy_screen_cells takes a writable buffer for both directions.
-    std::array<uint8_t, saved_row_size> row = window.saved_screen[static_cast<size_t>(k)];
+    std::array<uint8_t, saved_row_size> row{};
+    if (static_cast<size_t>(k) < window.saved_screen.size()) row = window.saved_screen[static_cast<size_t>(k)];
     copy_screen_cells(window_x, window_y + k, saved_cells(), row.data(), true);
 }
 
@@ -227,6 +228,7 @@ std::string printed_line(std::string_view line) {
 }  // namespace
 
 void open_window(TextWindow& window) {
+    window.saved_screen.resize(screen_height);
     for (int k = 0; k < saved_rows(); ++k) {
         copy_screen_cells(window_x, window_y + k, saved_cells(),
                           window.saved_screen[static_cast<size_t>(k)].data(), false);

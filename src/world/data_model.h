@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "world/short_string.h"
@@ -107,10 +108,33 @@ struct Tile {
 constexpr Tile board_edge_tile{kind_board_edge, 0x00};
 constexpr Tile border_wall_tile{kind_normal, 0x0E};
 
+// Where label searches in a text found what they looked for. Programs are
+// read afresh on every turn and every message searches its receivers' texts
+// for the label, so the answers are kept with the text until its bytes
+// change. Whoever changes a text in place (a #ZAP, a #RESTORE) calls
+// forget(); a text made anew (unpacking, the editor) starts without answers.
+struct TextSearches {
+    static constexpr int max_key_length = 24;
+    struct Answer {
+        uint8_t key_length = 0;          // 0: the slot is free
+        int16_t readable_length = 0;     // the searched part of the text
+        int16_t found = -1;              // where the key starts, or -1
+        char key[max_key_length]{};
+    };
+    std::array<Answer, 4> answers{};
+    uint8_t next_slot = 0;
+
+    void forget() { answers = {}; }
+};
+
 // The program text of an object or scroll. Several actors may hold the same
 // text (after a bind); they then share one ProgramText, and the text is
 // released when the last of them lets go of it.
-using ProgramText = std::vector<uint8_t>;
+struct ProgramText : std::vector<uint8_t> {
+    using std::vector<uint8_t>::vector;
+    explicit ProgramText(std::vector<uint8_t>&& bytes) : std::vector<uint8_t>(std::move(bytes)) {}
+    mutable TextSearches searches;
+};
 using ProgramRef = std::shared_ptr<ProgramText>;
 
 constexpr int actor_stored_size = 33;
