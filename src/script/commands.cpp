@@ -121,15 +121,15 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
             self().step_y = dy;
             break;
         case Command::set:
-            read_word(actor_, position());
+            read_word(text_, position());
             set_flag(current_word);
             break;
         case Command::clear:
-            read_word(actor_, position());
+            read_word(text_, position());
             clear_flag(current_word);
             break;
         case Command::if_condition:
-            read_word(actor_, position());
+            read_word(text_, position());
             if (condition()) return Then::run_rest_of_line;
             break;
         case Command::shoot:
@@ -165,11 +165,11 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
             skip_rest_ = false;
             break;
         case Command::zap:
-            read_word(actor_, position());
+            read_word(text_, position());
             zap_label(actor_, current_word);
             break;
         case Command::restore:
-            read_word(actor_, position());
+            read_word(text_, position());
             restore_label(actor_, current_word);
             break;
         case Command::lock:
@@ -179,7 +179,7 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
             self().param2 = 0;
             break;
         case Command::send:
-            read_word(actor_, position());
+            read_word(text_, position());
             if (send_message(actor_, current_word)) skip_rest_ = false;
             break;
         case Command::become: {
@@ -238,7 +238,7 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
 }
 
 ProgramRun::Then ProgramRun::give_or_take(bool take) {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t* counter = counter_named(current_word);
     if (counter != nullptr) {
         read_number(actor_, position());
@@ -302,7 +302,7 @@ void ProgramRun::change() {
 }
 
 void ProgramRun::bind() {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t cursor = 0;
     if (!next_target(actor_, cursor, current_word)) return;
     // The old text is released when its last holder lets go of it.

@@ -20,7 +20,7 @@ std::string_view cut_to_word_length(std::string_view text) {
 bool actor_has_name(int16_t actor, std::string_view name) {
     if (program_text_length(actor) == 0 || program_byte(actor, 0) != '@') return false;
     const uint8_t saved_char = current_char;
-    const std::string saved_word = current_word;
+    const Word saved_word = current_word;
     int16_t position = 1;
     read_word(actor, position);
     const bool named = current_word == name;
@@ -79,33 +79,43 @@ bool next_of(int16_t sender, int16_t& cursor, const Target& target) {
 
 // A message taken apart once for all its receivers: the target part (when it
 // has one) and the label, each cut to 20 characters, and the text searched
-// for in the receivers' programs.
+// for in the receivers' programs (the prefix and the label), kept in a
+// buffer of its own: the message itself may be current_word, which reading
+// the names of other objects changes.
 struct Message {
     bool has_target = false;
     Target target{std::string_view{}};
-    std::string_view label;
     bool restart = false;
-    std::string search;
 
     Message(std::string_view message, std::string_view prefix) {
+        std::string_view label = message;
         const size_t colon = message.find(':');
-        if (colon == std::string_view::npos) {
-            label = message;
-        } else {
+        if (colon != std::string_view::npos) {
             has_target = true;
             target = Target(cut_to_word_length(message.substr(0, colon)));
             label = message.substr(colon + 1);
         }
         label = cut_to_word_length(label);
         restart = same_word(label, "RESTART");
-        // The label is read from here on: the message itself may be
-        // current_word, which reading the names of other objects changes.
-        search.assign(prefix);
-        search.append(label);
-        label = std::string_view(search).substr(prefix.size());
+        if (prefix.size() + label.size() > sizeof short_search_) {
+            long_search_.assign(prefix);
+            long_search_.append(label);
+            search_ = long_search_;
+        } else {
+            std::copy(prefix.begin(), prefix.end(), short_search_);
+            std::copy(label.begin(), label.end(), short_search_ + prefix.size());
+            search_ = std::string_view(short_search_, prefix.size() + label.size());
+        }
     }
     Message(const Message&) = delete;
     Message& operator=(const Message&) = delete;
+
+    std::string_view search() const { return search_; }
+
+  private:
+    char short_search_[32];
+    std::string long_search_;
+    std::string_view search_;
 };
 
 // The next receiver of the message and the position of its label.
@@ -122,7 +132,7 @@ bool find_receiver(int16_t sender, const Message& message, int16_t& cursor, int1
             position = 0;
             return true;
         }
-        position = find_in_program(cursor, message.search);
+        position = find_in_program(cursor, message.search());
         if (position >= 0) return true;
         if (!message.has_target) return false;
         // An actor without the label is passed over.
@@ -176,7 +186,7 @@ void restore_label(int16_t actor, std::string_view message_text) {
     if (message.restart) return;
     // Further occurrences are switched on only where the zapped line holds
     // the label and nothing else.
-    const std::string whole_line = message.search + "\r";
+    const std::string whole_line = std::string(message.search()) + "\r";
     int16_t cursor = 0;
     int16_t position = 0;
     while (find_receiver(actor, message, cursor, position)) {

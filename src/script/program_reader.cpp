@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "elements/element_table.h"
@@ -12,7 +13,9 @@
 namespace yeb {
 
 uint8_t current_char = 0;
-std::string current_word;
+Word current_word;
+
+std::ostream& operator<<(std::ostream& out, const Word& word) { return out << word.view(); }
 int16_t current_number = -1;
 
 namespace {
@@ -53,34 +56,12 @@ const ProgramText* program_of(int16_t actor) {
     return board.actors[static_cast<size_t>(actor)].program.get();
 }
 
-// The readable part of an actor's text, looked up once per word or line
-// rather than once per character.
-struct TextView {
-    const uint8_t* bytes = nullptr;
-    int length = 0;
-
-    explicit TextView(int16_t actor) {
-        const ProgramText* text = program_of(actor);
-        if (text == nullptr) return;
-        const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
-        length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
-        bytes = text->data();
-    }
-
-    // read_char on this text: the byte at position, which moves on; outside
-    // the text 0, and position stays.
-    uint8_t next(int16_t& position) const {
-        if (position >= 0 && position < length) return bytes[position++];
-        return 0;
-    }
-};
-
 // The character that ended a word or number is read again next time.
 void step_back(int16_t& position) {
     if (position > 0) position -= 1;
 }
 
-uint8_t skip_spaces(const TextView& text, int16_t& position) {
+uint8_t skip_spaces(const ProgramView& text, int16_t& position) {
     uint8_t c = 0;
     do {
         c = text.next(position);
@@ -147,10 +128,18 @@ int16_t negated(int16_t v) {
 
 }  // namespace
 
-int program_text_length(int16_t actor) { return TextView(actor).length; }
+ProgramView::ProgramView(int16_t actor) {
+    const ProgramText* text = program_of(actor);
+    if (text == nullptr) return;
+    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
+    length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+    bytes = text->data();
+}
+
+int program_text_length(int16_t actor) { return ProgramView(actor).length; }
 
 uint8_t program_byte(int16_t actor, int position) {
-    const TextView text(actor);
+    const ProgramView text(actor);
     if (position < 0 || position >= text.length) return 0;
     return text.bytes[position];
 }
@@ -163,23 +152,24 @@ bool set_program_byte(int16_t actor, int position, uint8_t value) {
     return true;
 }
 
-void read_char(int16_t actor, int16_t& position) { current_char = TextView(actor).next(position); }
+void read_char(const ProgramView& text, int16_t& position) { current_char = text.next(position); }
+void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor), position); }
 
-void read_word(int16_t actor, int16_t& position) {
-    const TextView text(actor);
-    char word[max_word_length];
-    size_t size = 0;
+void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
+
+void read_word(const ProgramView& text, int16_t& position) {
+    current_word.clear();
     // The position is kept in a local while the word is read.
     int16_t at = position;
     uint8_t c = character_tables.upper[skip_spaces(text, at)];
     if (!is_digit(c)) {
+        // Characters beyond the 20th are consumed but not kept.
         while (character_tables.word[c]) {
-            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            current_word.push(static_cast<char>(c));
             c = character_tables.upper[text.next(at)];
         }
     }
     current_char = c;
-    current_word.assign(word, size);
     // At the very end of the text this steps back onto the word's last
     // character, which is then read once more; kept on purpose.
     step_back(at);
@@ -187,7 +177,7 @@ void read_word(int16_t actor, int16_t& position) {
 }
 
 void read_number(int16_t actor, int16_t& position) {
-    const TextView text(actor);
+    const ProgramView text(actor);
     uint8_t c = skip_spaces(text, position);
     int value = 0;
     int digits = 0;
@@ -204,8 +194,9 @@ void read_number(int16_t actor, int16_t& position) {
     current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
 }
 
-void skip_line(int16_t actor, int16_t& position) {
-    const TextView text(actor);
+void skip_line(int16_t actor, int16_t& position) { skip_line(ProgramView(actor), position); }
+
+void skip_line(const ProgramView& text, int16_t& position) {
     int16_t at = position;
     uint8_t c = 0;
     do {
@@ -216,7 +207,7 @@ void skip_line(int16_t actor, int16_t& position) {
 }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
-    const TextView text(actor);
+    const ProgramView text(actor);
     std::string line;
     uint8_t c = text.next(position);
     while (c != 0 && c != carriage_return) {
@@ -279,7 +270,7 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    const TextView program(actor);
+    const ProgramView program(actor);
     const int length = program.length;
     const uint8_t* bytes = program.bytes;
     // Past the end of the text every character reads as 0.
