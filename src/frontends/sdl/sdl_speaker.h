@@ -45,12 +45,13 @@ struct LatencyProbe {
 
 class SdlSpeaker {
   public:
-    // 256 frames at 48 kHz: 5.3 ms a buffer.
-    static constexpr int buffer_frames = 256;
+    // 512 frames at 48 kHz: 10.7 ms a buffer, so the audio thread wakes
+    // about 94 times a second.
+    static constexpr int buffer_frames = 512;
     // Buffers are rendered this far behind their callback: one buffer plus a
     // margin for the callback's jitter. A change is thus in the buffer that
-    // leaves the program 4.7 to 10 ms after it was asked for.
-    static constexpr int64_t render_latency_ns = 10'000'000;
+    // leaves the program 3.3 to 14 ms after it was asked for.
+    static constexpr int64_t render_latency_ns = 14'000'000;
 
 
     SdlSpeaker() = default;
