@@ -9,6 +9,8 @@
 
 #include "platform/backend.h"
 #include "frontends/headless/script.h"
+#include "platform/files.h"
+#include "platform/game_folder.h"
 #include "platform/options.h"
 #include "frontends/terminal/terminal_backend.h"
 #if YEB_HAVE_SDL
@@ -16,6 +18,7 @@
 #endif
 #include "editor/board_editor.h"
 #include "shell/startup.h"
+#include "version.h"
 
 namespace {
 
@@ -30,8 +33,9 @@ yeb::platform::SdlBackend* open_window = nullptr;
 void close_window() {
     const std::string recovery = yeb::save_editor_recovery();
     if (!recovery.empty()) {
-        std::fprintf(stderr, "yeb: the world being edited had changes not yet saved; they are in %s\n",
-                     std::filesystem::absolute(recovery).c_str());
+        std::fprintf(stderr,
+                     "yeb: the world being edited had changes not yet saved; they are in %s\n",
+                     std::filesystem::absolute(yeb::platform::game_path(recovery)).c_str());
     }
     if (open_window != nullptr) open_window->shut_down();
     std::exit(0);
@@ -72,6 +76,24 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
     return nullptr;
 }
 
+// Sets the game folder by the rule of game_folder.h. False when the folder
+// named with --folder cannot be used.
+bool enter_game_folder(const Options& options) {
+    namespace platform = yeb::platform;
+    platform::GameFolderRequest request;
+    request.named_folder = options.game_folder;
+    request.current_folder_chosen = yeb::names_a_world(options.program_parameters) ||
+                                    !platform::find_files(".YEB").empty() ||
+                                    platform::file_exists(yeb::configuration_file_name);
+    request.user_folder =
+        platform::user_game_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    request.data_folder = platform::shipped_data_folder(platform::executable_folder());
+    const platform::GameFolderChoice choice = platform::choose_game_folder(request);
+    for (const std::string& note : choice.notes) std::fprintf(stderr, "yeb: %s\n", note.c_str());
+    platform::set_game_folder(choice.folder);
+    return choice.ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +109,11 @@ int main(int argc, char** argv) {
         std::fputs(yeb::platform::help_text().c_str(), stdout);
         return 0;
     }
+    if (options.show_version) {
+        std::fputs(yeb::platform::version_text(yeb::version, yeb::commit).c_str(), stdout);
+        return 0;
+    }
+    if (!enter_game_folder(options)) return yeb::platform::exit_bad_usage;
     if (options.frontend == Frontend::headless) {
         return yeb::platform::run_automated(options, yeb::start_program);
     }

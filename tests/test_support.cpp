@@ -26,6 +26,7 @@ void EngineTest::SetUp() {
     init_sound();
     platform::take_io_result();
     platform::fail_write_after(0);
+    platform::set_game_folder("");
     init_text_files();
     resource_library_name = "YEB.DAT";
     for (int16_t y = 1; y <= 25; ++y) {

@@ -5,6 +5,9 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
+# The icon (libpng), the Debian package (dpkg-shlibdeps), and the checks of
+# the manual page and the desktop entry.
+packages+=(libpng-dev dpkg-dev groff-base desktop-file-utils)
 # The console font that tools/make_font.py reads, and what it takes to look at
 # the window under Xvfb: a window manager (full screen), typing into it, and
 # screenshots.

@@ -4,7 +4,7 @@
 Reads a PSF1 console font with 14-row glyphs and a Unicode table (by default
 Debian's console-setup-linux Uni2-VGA14, which Debian calls public domain),
 looks up every code-page-437 character through its Unicode code point (the
-table in src/platform/cp437.cpp) and writes src/frontends/sdl/font_8x14.cpp.
+table in src/platform/cp437.cpp) and writes src/frontends/pc/font_8x14.cpp.
 The few characters the font lacks are drawn below by hand.
 
 The output is committed; the build never runs this script.
@@ -24,7 +24,7 @@ import zlib
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DEFAULT_FONT = "/usr/share/consolefonts/Uni2-VGA14.psf.gz"
 CP437_SOURCE = ROOT / "src/platform/cp437.cpp"
-OUTPUT = ROOT / "src/frontends/sdl/font_8x14.cpp"
+OUTPUT = ROOT / "src/frontends/pc/font_8x14.cpp"
 GLYPH_ROWS = 14
 
 # Characters the font does not hold under their code points (or holds as a
@@ -400,7 +400,7 @@ def write_source(font, origins, font_path):
         "// The 256 code-page-437 glyphs, 8 x 14 pixels: one byte per row, top row",
         "// first, the most significant bit the leftmost pixel. Origin and licence:",
         "// FONT-LICENSE.md beside this file.",
-        '#include "frontends/sdl/font_8x14.h"',
+        '#include "frontends/pc/font_8x14.h"',
         "",
         "namespace yeb::platform {",
         "",

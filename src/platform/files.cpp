@@ -14,6 +14,7 @@ namespace {
 
 int16_t last_result = io_ok;
 int writes_until_failure = 0;
+std::string game_folder_path;
 
 int16_t result_from_errno(int error, int16_t fallback) {
     switch (error) {
@@ -68,6 +69,18 @@ void sync_folder(const std::string& path) {
 
 }  // namespace
 
+void set_game_folder(std::string_view folder) {
+    game_folder_path = std::string(folder);
+    while (game_folder_path.size() > 1 && game_folder_path.back() == '/') {
+        game_folder_path.pop_back();
+    }
+}
+
+std::string game_path(std::string_view name) {
+    if (game_folder_path.empty() || name.empty() || name.front() == '/') return std::string(name);
+    return game_folder_path + "/" + std::string(name);
+}
+
 int16_t take_io_result() {
     const int16_t code = last_result;
     last_result = io_ok;
@@ -79,10 +92,10 @@ int16_t peek_io_result() { return last_result; }
 void fail_write_after(int n) { writes_until_failure = n; }
 
 std::string resolve_file_name(std::string_view name) {
-    const std::string exact(name);
+    const std::string exact = game_path(name);
     if (name.empty() || exists_exactly(exact)) return exact;
     std::string folder, base;
-    split_path(name, folder, base);
+    split_path(exact, folder, base);
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
     if (directory == nullptr) return exact;
     std::string found = exact;
@@ -307,7 +320,8 @@ bool delete_file(std::string_view name) {
 
 std::vector<std::string> find_files(std::string_view extension) {
     std::vector<std::string> names;
-    DIR* directory = ::opendir(".");
+    const std::string folder = game_folder_path.empty() ? "." : game_folder_path;
+    DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr) {
         set_result(io_path_not_found);
         return names;
@@ -317,7 +331,7 @@ std::vector<std::string> find_files(std::string_view extension) {
         if (name.size() <= extension.size() || name.front() == '.') continue;
         if (!equal_ignoring_case(name.substr(name.size() - extension.size()), extension)) continue;
         struct stat info {};
-        if (::stat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::stat(game_path(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         names.emplace_back(name);
     }
     ::closedir(directory);

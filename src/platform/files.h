@@ -4,8 +4,10 @@
 //
 // Names are looked up without regard to letter case, so "MYWORLD.YEB" finds
 // "myworld.yeb"; a file that does not exist yet is created with the name as
-// given. Replacing a file goes through a temporary file in the same folder
-// that is renamed over the old one only once every write has succeeded.
+// given. A relative name is taken in the game folder, the current folder
+// unless set_game_folder names another. Replacing a file goes through a
+// temporary file in the same folder that is renamed over the old one only
+// once every write has succeeded.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,11 @@ struct File {
     bool at_end = false;
     bool is_open() const { return descriptor >= 0; }
 };
+
+// The folder that relative names are taken in; empty for the current folder.
+void set_game_folder(std::string_view folder);
+// The name as a path: in the game folder when it is relative.
+std::string game_path(std::string_view name);
 
 // The result of the last operation; reading it clears it.
 int16_t take_io_result();
@@ -72,7 +79,7 @@ bool write_text_line(File& file, std::string_view line);
 void close_file(File& file);
 bool delete_file(std::string_view name);
 
-// The names of the files in the current folder whose name ends in extension
+// The names of the files in the game folder whose name ends in extension
 // (compared without regard to case), in the order the folder lists them.
 std::vector<std::string> find_files(std::string_view extension);
 

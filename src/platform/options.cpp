@@ -36,15 +36,15 @@ class Parser {
     explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
     ParsedOptions run() {
-        // Help is shown whatever else the line holds.
+        // Help, or else the version, is shown whatever else the line holds.
+        ParsedOptions shown;
         for (const std::string& argument : arguments_) {
             if (argument == "--") break;
-            if (argument == "--help" || argument == "-h") {
-                ParsedOptions help;
-                help.options.show_help = true;
-                return help;
-            }
+            shown.options.show_help |= argument == "--help" || argument == "-h";
+            shown.options.show_version |= argument == "--version";
         }
+        if (shown.options.show_help) shown.options.show_version = false;
+        if (shown.options.show_help || shown.options.show_version) return shown;
         ParsedOptions result;
         for (index_ = 0; index_ < arguments_.size() && result.error.empty(); ++index_) {
             const std::string& argument = arguments_[index_];
@@ -85,7 +85,7 @@ class Parser {
         if (name == "--mute") return flag([&] { options.muted = true; });
 
         const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
-                                 name == "--sound-log" || name == "--volume";
+                                 name == "--sound-log" || name == "--volume" || name == "--folder";
         if (!takes_value) return "unknown option " + std::string(name);
 
         std::string value;
@@ -96,10 +96,14 @@ class Parser {
         }
         const bool is_number = name == "--seed" || name == "--volume";
         if (value.empty()) {
-            return std::string(name) + (is_number ? " needs a number" : " needs a file name");
+            return std::string(name) + (is_number            ? " needs a number"
+                                        : name == "--folder" ? " needs a folder name"
+                                                             : " needs a file name");
         }
 
-        if (name == "--script") {
+        if (name == "--folder") {
+            options.game_folder = value;
+        } else if (name == "--script") {
             options.script_file = value;
         } else if (name == "--dump") {
             options.dump_file = value;
@@ -158,21 +162,45 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
     return Parser(arguments).run();
 }
 
+std::string version_text(const char* version, const char* commit) {
+    std::string text = std::string("yeb ") + version;
+    if (commit != nullptr && commit[0] != '\0') text += std::string(" (commit ") + commit + ")";
+    return text + "\n";
+}
+
 std::string help_text() {
     return R"(Usage: yeb [options] [WORLD] [/T]
 
-Starts the game on the world WORLD (WORLD.YEB in the current folder); without
+Starts the game on the world WORLD (WORLD.YEB in the game folder); without
 one, on the world named in yeb.cfg, or DEMO. /T makes the game clock count
 timer ticks only.
 
-Frontends (the program picks one when none is given):
+Frontends:
   --sdl              a window
   --terminal         the terminal the program was started in
   --headless         no screen, keyboard or sound: an automated run (below)
+  Without one of these the program opens a window when a display is there and
+  the window starts, and else uses the terminal when standard input and output
+  are one; when neither can start it says why.
 Sound:
   --volume N         speaker volume, 0 to 100
   --mute             no sound
+Game folder:
+  --folder DIR       play in the folder DIR
+  Without --folder the game folder is the current folder, unless the program
+  is started without a WORLD in a folder that holds no world file (*.YEB) and
+  no yeb.cfg: it then plays in its own folder $XDG_DATA_HOME/yeb (without
+  XDG_DATA_HOME, ~/.local/share/yeb), says so on standard error, and makes
+  that folder on first use. Each start adds to it the shipped worlds and help
+  texts it lacks, from share/yeb beside the program's folder, and never
+  replaces a file that is there.
+  The game reads worlds (*.YEB), saved games (*.SAV), board files (*.BRD),
+  help texts (*.HLP), the resource library YEB.DAT and yeb.cfg from the game
+  folder, and writes there: saved games, worlds saved in the editor, board
+  files, high scores (*.HI), printed window texts (PRINTED.TXT), and
+  RECOVERn.YEB when the window is closed with changes unsaved in the editor.
 Other:
+  --version          show the version
   --help, -h         show this text
 
 Automated runs:

@@ -20,9 +20,11 @@ enum class Frontend {
 
 struct Options {
     bool show_help = false;
+    bool show_version = false;
     Frontend frontend = Frontend::automatic;
     std::optional<int> volume_percent;  // 0..100; unset: the frontend's default
     bool muted = false;
+    std::string game_folder;  // --folder DIR; empty: by the game folder rule
 
     // Automated runs (only with the headless frontend).
     std::string script_file;
@@ -46,6 +48,8 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments);
 
 // The text that --help prints.
 std::string help_text();
+// The line that --version prints, from the version and the commit built.
+std::string version_text(const char* version, const char* commit);
 
 // The exit codes of the program besides the game's own.
 constexpr int exit_bad_usage = 2;      // bad options or script; nothing was run

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -93,6 +95,11 @@ void parse_command_line(const std::vector<std::string>& parameters) {
         if (name.size() > 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
         start_world_name = name;
     }
+}
+
+bool names_a_world(const std::vector<std::string>& parameters) {
+    return std::any_of(parameters.begin(), parameters.end(),
+                       [](const std::string& parameter) { return !parameter.starts_with('/'); });
 }
 
 void build_cell_order() {

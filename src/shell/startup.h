@@ -31,6 +31,8 @@ int start_program(const std::vector<std::string>& parameters);
 void fill_world_table();
 void read_config();
 void parse_command_line(const std::vector<std::string>& parameters);
+// Whether the parameters name a start world (any parameter but a switch).
+bool names_a_world(const std::vector<std::string>& parameters);
 void build_cell_order();
 
 }  // namespace yeb

@@ -22,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run that takes longer than this (wall-clock) is stopped: the program is
-// stuck, and the test fails instead of hanging.
-constexpr unsigned run_time_limit_seconds = 60;
-
 std::string read_whole_file(const fs::path& path, bool* exists = nullptr) {
     std::ifstream in(path, std::ios::binary);
     if (exists != nullptr) *exists = static_cast<bool>(in);
@@ -49,46 +45,19 @@ fs::path fresh_root() {
     return root;
 }
 
-// Runs the program with arguments, the current folder root/run, its output
-// into root/stdout and root/stderr.
+// Runs the built program with arguments in root/run, HOME being root/home.
 ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {YEB_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string folder = (root / "run").string();
-    const std::string out_path = (root / "stdout").string();
-    const std::string error_path = (root / "stderr").string();
-
-    std::fflush(nullptr);
+    fs::create_directories(root / "home");
+    ProcessRequest request;
+    request.program = YEB_BINARY;
+    request.arguments = arguments;
+    request.folder = (root / "run").string();
+    request.home = (root / "home").string();
+    const ProcessResult result = run_process(request);
     ProgramRun run;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int input = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || error < 0 || input < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::dup2(input, 0);
-        ::dup2(out, 1);
-        ::dup2(error, 2);
-        ::alarm(run_time_limit_seconds);  // survives exec: a stuck program is killed
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (child < 0) {
-        run.standard_error = "fork failed";
-        return run;
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    run.standard_output = read_whole_file(out_path);
-    run.standard_error = read_whole_file(error_path);
-    if (WIFSIGNALED(status)) {
-        run.standard_error += "\n[killed by signal " + std::to_string(WTERMSIG(status)) + "]";
-    }
+    run.exit_code = result.exit_code;
+    run.standard_output = result.standard_output;
+    run.standard_error = result.standard_error;
     return run;
 }
 
@@ -210,12 +179,75 @@ void describe_row(std::ostringstream& report, const char* what, int row, DumpReg
 
 }  // namespace
 
+ProcessResult run_process(const ProcessRequest& request) {
+    std::vector<std::string> words = {request.program};
+    words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    static int runs = 0;
+    const fs::path output =
+        fs::temp_directory_path() /
+        ("yeb-process-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    const std::string out_path = output.string() + ".out";
+    const std::string error_path = output.string() + ".err";
+
+    std::fflush(nullptr);
+    ProcessResult result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || error < 0 || input < 0 || ::chdir(request.folder.c_str()) != 0) ::_exit(126);
+        ::setenv("HOME", request.home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : request.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::dup2(input, 0);
+        ::dup2(out, 1);
+        ::dup2(error, 2);
+        ::alarm(request.time_limit_seconds);  // survives exec: a stuck program is killed
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        result.standard_error = "fork failed";
+        return result;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    result.standard_output = read_whole_file(out_path);
+    result.standard_error = read_whole_file(error_path);
+    if (WIFSIGNALED(status)) {
+        result.standard_error += "\n[killed by signal " + std::to_string(WTERMSIG(status)) + "]";
+    }
+    fs::remove(out_path);
+    fs::remove(error_path);
+    return result;
+}
+
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) {
+            contents[fs::relative(entry.path(), folder).string()] = read_whole_file(entry.path());
+        }
+    }
+    return contents;
+}
+
 ProgramRun run_program(const ProgramRunRequest& request) {
     const fs::path root = fresh_root();
     for (const auto& [name, content] : request.files)
         write_whole_file(root / "run" / name, content);
     write_whole_file(root / "script.txt", request.script);
-    std::vector<std::string> arguments = {"--headless",
+    std::vector<std::string> arguments = {"--folder",
+                                          (root / "run").string(),
+                                          "--headless",
                                           "--script",
                                           (root / "script.txt").string(),
                                           "--seed",

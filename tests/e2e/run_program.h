@@ -14,6 +14,31 @@
 
 namespace yeb::testing {
 
+// A process run: a program with arguments in a folder, its standard input
+// /dev/null, HOME set and XDG_DATA_HOME unset, so that no test reaches the
+// user's own game folder.
+struct ProcessRequest {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string folder;                              // its current folder
+    std::string home;                                // HOME
+    std::map<std::string, std::string> environment;  // further variables
+    // A run that takes longer (wall-clock) is killed: the program is stuck,
+    // and the test fails instead of hanging.
+    unsigned time_limit_seconds = 60;
+};
+
+struct ProcessResult {
+    int exit_code = -1;  // -1 when the program did not exit normally
+    std::string standard_output;
+    std::string standard_error;
+};
+
+ProcessResult run_process(const ProcessRequest& request);
+
+// The files of folder (relative names, in sub-folders too) and their contents.
+std::map<std::string, std::string> folder_contents(const std::string& folder);
+
 struct ProgramRunRequest {
     std::string script;  // the text of the script
     uint32_t seed = 0;
@@ -37,7 +62,8 @@ struct ProgramRun {
 };
 
 // Runs yeb --headless --script ... --seed N --dump ... --sound-log ... in a
-// fresh folder that holds only request.files, and removes the folder again.
+// fresh folder that holds only request.files, named as the game folder, and
+// removes the folder again.
 ProgramRun run_program(const ProgramRunRequest& request);
 
 // Runs yeb with exactly these arguments in a fresh empty folder.

@@ -68,6 +68,28 @@ TEST(Options, HelpWinsOverEverythingElse) {
     EXPECT_NE(help_text().find("shut-down began"), std::string::npos);
 }
 
+TEST(Options, TheVersionIsShownUnlessHelpIs) {
+    const ParsedOptions version = parse_options({"--bogus", "--version"});
+    ASSERT_TRUE(version.ok()) << version.error;
+    EXPECT_TRUE(version.options.show_version);
+    EXPECT_FALSE(version.options.show_help);
+    const ParsedOptions help = parse_options({"--version", "--help"});
+    EXPECT_TRUE(help.options.show_help);
+    EXPECT_FALSE(help.options.show_version);
+    EXPECT_FALSE(parse_options({"--", "--version"}).options.show_version);
+
+    EXPECT_EQ(version_text("1.2.3", "0123456789ab"), "yeb 1.2.3 (commit 0123456789ab)\n");
+    EXPECT_EQ(version_text("1.2.3", ""), "yeb 1.2.3\n");
+}
+
+TEST(Options, FolderNamesTheGameFolder) {
+    const ParsedOptions parsed = parse_options({"--folder", "my games", "CASTLE", "--folder=x"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.game_folder, "x");
+    EXPECT_EQ(parsed.options.program_parameters, (std::vector<std::string>{"CASTLE"}));
+    EXPECT_EQ(parse_options({"--folder"}).error, "--folder needs a folder name");
+}
+
 TEST(Options, EverythingAfterADoubleDashIsAParameter) {
     const ParsedOptions parsed = parse_options({"--mute", "--", "--sdl", "-x"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "frontends/sdl/font_8x14.h"
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
 

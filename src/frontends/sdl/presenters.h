@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 #include "frontends/sdl/window_geometry.h"
 
 namespace yeb::platform {

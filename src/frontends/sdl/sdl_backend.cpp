@@ -8,10 +8,10 @@
 
 #include "platform/screen.h"
 #include "frontends/sdl/key_translation.h"
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/palette.h"
 #include "frontends/sdl/presenters.h"
 #include "frontends/sdl/sdl_speaker.h"
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 #include "frontends/sdl/window_geometry.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -12,26 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/pc/speaker_stamps.h"
 #include "frontends/sdl/audio_clock.h"
 #include "frontends/sdl/speaker_synth.h"
 
 namespace yeb::platform {
-
-// The moments at which speaker changes take effect: in order, and with a
-// sound that was switched on lasting a moment at least, so that the step
-// click (the speaker on and straight off again) is heard as a click.
-class SpeakerStamps {
-  public:
-    static constexpr int64_t shortest_sound_ns = 1'500'000;
-
-    // The stamp of a change to frequency_hz (0: off) asked for at now_ns.
-    int64_t stamp(int64_t now_ns, uint16_t frequency_hz);
-
-  private:
-    uint16_t frequency_hz_ = 0;
-    int64_t last_ns_ = 0;
-    int64_t on_ns_ = 0;
-};
 
 // How long speaker changes take to leave the program: from the moment a
 // change is asked for to the return of the audio callback that rendered the

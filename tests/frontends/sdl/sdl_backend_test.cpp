@@ -18,7 +18,7 @@
 
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/palette.h"
 #include "frontends/sdl/wave_measure.h"
 #include "frontends/sdl/window_geometry.h"
 

@@ -1,5 +1,4 @@
 #include "frontends/sdl/speaker_synth.h"
-#include "frontends/sdl/sdl_speaker.h"
 
 #include "frontends/sdl/wave_measure.h"
 
@@ -180,25 +179,6 @@ TEST(SpeakerSynth, LoudnessFollowsThePeak) {
     const float peak_b = *std::max_element(b.begin() + rate / 20, b.end());
     EXPECT_NEAR(peak_a / peak_b, 3.0f, 0.01f);
     EXPECT_LT(peak_a, 0.4f);
-}
-
-}  // namespace
-}  // namespace yeb::platform
-
-namespace yeb::platform {
-namespace {
-
-TEST(SpeakerStamps, TheStepClickLastsAMomentAndOtherChangesKeepTheirTimes) {
-    SpeakerStamps stamps;
-    // The click: on and straight off again.
-    EXPECT_EQ(stamps.stamp(1'000'000, 110), 1'000'000);
-    EXPECT_EQ(stamps.stamp(1'000'010, 0), 1'000'000 + SpeakerStamps::shortest_sound_ns);
-    // A change asked for before that moment waits for it: stamps stay in order.
-    EXPECT_EQ(stamps.stamp(1'200'000, 440), 1'000'000 + SpeakerStamps::shortest_sound_ns);
-    // A drum's 1 ms steps and a note's end keep their own times.
-    EXPECT_EQ(stamps.stamp(10'000'000, 1100), 10'000'000);
-    EXPECT_EQ(stamps.stamp(11'000'000, 1200), 11'000'000);
-    EXPECT_EQ(stamps.stamp(12'000'000, 0), 12'000'000);
 }
 
 }  // namespace

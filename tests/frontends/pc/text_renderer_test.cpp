@@ -1,8 +1,8 @@
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
 namespace {

@@ -2,7 +2,7 @@
 // The 256 code-page-437 glyphs, 8 x 14 pixels: one byte per row, top row
 // first, the most significant bit the leftmost pixel. Origin and licence:
 // FONT-LICENSE.md beside this file.
-#include "frontends/sdl/font_8x14.h"
+#include "frontends/pc/font_8x14.h"
 
 namespace yeb::platform {
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/font_8x14.h"
+#include "frontends/pc/font_8x14.h"
 
 #include <gtest/gtest.h>
 

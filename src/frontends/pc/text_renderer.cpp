@@ -1,7 +1,7 @@
-#include "frontends/sdl/text_renderer.h"
+#include "frontends/pc/text_renderer.h"
 
-#include "frontends/sdl/font_8x14.h"
-#include "frontends/sdl/palette.h"
+#include "frontends/pc/font_8x14.h"
+#include "frontends/pc/palette.h"
 
 namespace yeb::platform {
 
