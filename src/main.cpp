@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,22 +26,24 @@ namespace {
 using yeb::platform::Frontend;
 using yeb::platform::Options;
 
-#if YEB_HAVE_SDL
-yeb::platform::SdlBackend* open_window = nullptr;
+// What gives the frontend back before the program ends at once: the window
+// closed, or the terminal restored.
+std::function<void()> release_frontend;
 
-// The window was closed: the program ends at once, but a world with changes
-// not yet saved in the editor is saved first, and the user is told where.
-void close_window() {
+// The user ended the program from the frontend (closed the window, or quit at
+// the terminal's request for more room): it ends at once, but a world with
+// changes not yet saved in the editor is saved first, and the user is told
+// where.
+void end_at_once() {
     const std::string recovery = yeb::save_editor_recovery();
+    if (release_frontend) release_frontend();
     if (!recovery.empty()) {
         std::fprintf(stderr,
                      "yeb: the world being edited had changes not yet saved; they are in %s\n",
                      std::filesystem::absolute(yeb::platform::game_path(recovery)).c_str());
     }
-    if (open_window != nullptr) open_window->shut_down();
     std::exit(0);
 }
-#endif
 
 // ---- Frontend choice ----------------------------------------------------------
 // The one place that picks the backend of an interactive run: a forced
@@ -57,10 +60,10 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
         yeb::platform::SdlSettings settings;
         if (options.volume_percent) settings.volume = *options.volume_percent;
         settings.mute = options.muted;
-        settings.on_close_requested = close_window;
+        settings.on_close_requested = end_at_once;
         std::string reason;
-        if (auto window = yeb::platform::create_sdl_backend(settings, &reason)) {
-            open_window = static_cast<yeb::platform::SdlBackend*>(window.get());
+        if (auto window = yeb::platform::SdlBackend::create(settings, &reason)) {
+            release_frontend = [window = window.get()] { window->shut_down(); };
             return window;
         }
         note("window", reason);
@@ -70,7 +73,11 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
 #endif
     if (options.frontend == Frontend::automatic || options.frontend == Frontend::terminal) {
         std::string reason;
-        if (auto terminal = yeb::platform::create_terminal_backend(reason)) return terminal;
+        if (auto terminal = yeb::platform::create_terminal_backend(reason)) {
+            terminal->on_quit_requested = end_at_once;
+            release_frontend = [terminal = terminal.get()] { terminal->shut_down(); };
+            return terminal;
+        }
         note("terminal", reason);
     }
     return nullptr;

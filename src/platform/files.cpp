@@ -30,7 +30,13 @@ int16_t result_from_errno(int error, int16_t fallback) {
     }
 }
 
-void set_result(int16_t code) { last_result = code; }
+// The last read failed because the file ended before the bytes asked for.
+bool last_read_ran_short = false;
+
+void set_result(int16_t code) {
+    last_result = code;
+    last_read_ran_short = false;
+}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -88,6 +94,29 @@ int16_t take_io_result() {
 }
 
 int16_t peek_io_result() { return last_result; }
+
+std::string io_result_text() {
+    switch (last_result) {
+        case io_ok:
+            return "";
+        case io_file_not_found:
+            return "file not found";
+        case io_path_not_found:
+            return "folder not found";
+        case io_too_many_open_files:
+            return "too many files open";
+        case io_access_denied:
+            return "access denied";
+        case io_disk_read_error:
+            return last_read_ran_short ? "file too short" : "read error";
+        case io_disk_write_error:
+            return "write error";
+        case io_file_not_open:
+            return "file not open";
+        default:
+            return "error " + std::to_string(last_result);
+    }
+}
 
 void fail_write_after(int n) { writes_until_failure = n; }
 
@@ -215,6 +244,7 @@ bool read_block(File& file, void* buffer, size_t count) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             set_result(io_disk_read_error);
+            last_read_ran_short = got == 0;
             return false;
         }
         done += static_cast<size_t>(got);

@@ -47,6 +47,9 @@ std::string game_path(std::string_view name);
 // The result of the last operation; reading it clears it.
 int16_t take_io_result();
 int16_t peek_io_result();
+// The last result in a few words for the user ("file not found", "file too
+// short" for a read that met the end of the file); empty after a success.
+std::string io_result_text();
 
 // The existing file whose name matches without regard to case (the exact
 // name first), or the name itself when none does.

@@ -43,6 +43,9 @@ extern int16_t input_delta_x;
 extern int16_t input_delta_y;
 extern bool input_shift_held;
 extern uint8_t input_key;
+// Whether input_key came as an extended key (0 and a scan code) rather than
+// as a typed character; the two share the codes 128..255.
+extern bool input_key_extended;
 // Keys taken from the keyboard but not yet delivered, oldest first; at most
 // 255.
 extern std::string key_queue;

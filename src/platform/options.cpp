@@ -176,7 +176,7 @@ one, on the world named in yeb.cfg, or DEMO. /T makes the game clock count
 timer ticks only.
 
 Frontends:
-  --sdl              a window
+  --sdl              a window (F11 or Alt+Enter: full screen and back)
   --terminal         the terminal the program was started in
   --headless         no screen, keyboard or sound: an automated run (below)
   Without one of these the program opens a window when a display is there and

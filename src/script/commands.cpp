@@ -156,6 +156,8 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
             break;
         case Command::endgame:
             world_state.health = 0;
+            // The sidebar must not go on showing the health the game ended with.
+            update_sidebar_after_health_drop();
             break;
         case Command::idle:
             turn_ends_ = true;

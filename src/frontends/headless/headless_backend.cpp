@@ -25,8 +25,10 @@ void HeadlessBackend::type_key(uint8_t code, bool shift) {
     }
 }
 
+void HeadlessBackend::type_character(uint8_t character) { keyboard_.push_back({character, false}); }
+
 void HeadlessBackend::type_text(std::string_view text) {
-    for (char c : text) type_key(static_cast<uint8_t>(c));
+    for (char c : text) type_character(static_cast<uint8_t>(c));
 }
 
 bool HeadlessBackend::key_waiting() {

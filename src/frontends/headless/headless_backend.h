@@ -29,6 +29,8 @@ public:
     // Puts a key into the keyboard: an extended key (code 128 and above) as 0
     // and its scan code. shift: a shift key is held for this key.
     void type_key(uint8_t code, bool shift = false);
+    // Puts a typed character into the keyboard, as itself whatever its code.
+    void type_character(uint8_t character);
     void type_text(std::string_view text);
     bool keyboard_empty() const { return keyboard_.empty(); }
 

@@ -169,7 +169,7 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& comm
         const std::optional<std::vector<uint8_t>> bytes = text_bytes(rest.substr(1));
         if (!bytes) return "type holds a character that is not in code page 437";
         command.kind = ScriptCommandKind::keys;
-        for (uint8_t byte : *bytes) command.keys.push_back(ScriptKey{byte, false});
+        for (uint8_t byte : *bytes) command.keys.push_back(ScriptKey{byte, false, true});
         return std::nullopt;
     }
     if (word == "dump") {
@@ -190,7 +190,7 @@ std::optional<ScriptKey> parse_key_name(std::string_view name) {
         if (const std::optional<char32_t> code_point = take_code_point(rest);
             code_point && rest.empty() && *code_point > ' ') {
             if (const std::optional<uint8_t> character = cp437_byte(*code_point)) {
-                return ScriptKey{*character, false};
+                return ScriptKey{*character, false, true};
             }
         }
     }
@@ -284,7 +284,13 @@ void ScriptRunner::take_due_lines(int64_t now_us) {
                 due_us_ = now_us + command.wait_hundredths * 10'000;
                 break;
             case ScriptCommandKind::keys:
-                for (const ScriptKey& key : command.keys) backend_.type_key(key.code, key.shift);
+                for (const ScriptKey& key : command.keys) {
+                    if (key.typed) {
+                        backend_.type_character(key.code);
+                    } else {
+                        backend_.type_key(key.code, key.shift);
+                    }
+                }
                 break;
             case ScriptCommandKind::dump:
                 if (!write_text_file(command.file_name,

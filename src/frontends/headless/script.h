@@ -17,11 +17,13 @@
 
 namespace yeb::platform {
 
-// One key as the backend's type_key takes it: a character byte, or an
-// extended key as scan code + 128.
+// One key: a character byte, or an extended key as scan code + 128.
 struct ScriptKey {
     uint8_t code = 0;
     bool shift = false;
+    // A character typed (a glyph of the text, or one named by itself), which
+    // stays a character even where its code is 128 or more.
+    bool typed = false;
     bool operator==(const ScriptKey&) const = default;
 };
 

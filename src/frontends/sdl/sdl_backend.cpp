@@ -193,8 +193,13 @@ void SdlBackend::shut_down() {
 
 // --- Keyboard ---------------------------------------------------------------------
 
-void SdlBackend::queue_key(uint8_t value, bool shift) {
-    keyboard_.push_back({value, shift});
+void SdlBackend::queue_key(uint8_t value, bool shift, int repeat_of) {
+    keyboard_.push_back({value, shift, repeat_of});
+}
+
+void SdlBackend::drop_repeats_of(int scancode) {
+    if (scancode == SDL_SCANCODE_UNKNOWN) return;
+    std::erase_if(keyboard_, [scancode](const KeyByte& key) { return key.repeat_of == scancode; });
 }
 
 void SdlBackend::handle_event(const SDL_Event& event) {
@@ -204,22 +209,33 @@ void SdlBackend::handle_event(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
+            const bool repeat = event.key.repeat != 0;
+            // An auto-repeat is taken only once every earlier key has been
+            // read, so a held key never runs ahead of the program.
+            if (repeat && !keyboard_.empty()) {
+                drop_text_ = true;
+                break;
+            }
             key_down_shift_ = (key.mod & KMOD_SHIFT) != 0;
             const KeyTranslation translation = translate_key_down(key.sym, key.scancode, key.mod);
             drop_text_ = translation.drop_following_text;
+            text_repeat_of_ = repeat ? key.scancode : SDL_SCANCODE_UNKNOWN;
             if (translation.toggle_fullscreen) {
-                if (event.key.repeat == 0) toggle_fullscreen();
+                if (!repeat) toggle_fullscreen();
                 break;
             }
             for (int i = 0; i < translation.count; ++i) {
-                queue_key(translation.bytes[i], key_down_shift_);
+                queue_key(translation.bytes[i], key_down_shift_, text_repeat_of_);
             }
             break;
         }
+        case SDL_KEYUP:
+            drop_repeats_of(event.key.keysym.scancode);
+            break;
         case SDL_TEXTINPUT:
             if (drop_text_) break;
             for (char byte : text_to_cp437(event.text.text)) {
-                queue_key(static_cast<uint8_t>(byte), key_down_shift_);
+                queue_key(static_cast<uint8_t>(byte), key_down_shift_, text_repeat_of_);
             }
             break;
         case SDL_WINDOWEVENT:

@@ -96,6 +96,8 @@ class SdlBackend final : public RealtimeBackend {
     struct KeyByte {
         uint8_t value;
         bool shift;
+        // The key whose auto-repeat queued this byte; unknown for a real press.
+        int repeat_of;
     };
 
     SdlBackend();
@@ -104,7 +106,9 @@ class SdlBackend final : public RealtimeBackend {
     bool choose_presenter(const SdlSettings& settings, std::string& failure_reason);
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     void handle_event(const SDL_Event& event);
-    void queue_key(uint8_t value, bool shift);
+    void queue_key(uint8_t value, bool shift, int repeat_of);
+    // Drops the bytes that the auto-repeat of a key, now released, queued.
+    void drop_repeats_of(int scancode);
     void toggle_fullscreen();
     void request_close();
     bool blink_visible(Clock::time_point now) const;
@@ -131,6 +135,8 @@ class SdlBackend final : public RealtimeBackend {
     // The shift state of the last key-down, for the characters it types.
     bool key_down_shift_ = false;
     bool drop_text_ = false;
+    // The key-down that the next SDL_TEXTINPUT types for, when it repeated.
+    int text_repeat_of_ = 0;
 
     Clock::time_point blink_epoch_;
     Clock::time_point last_present_;

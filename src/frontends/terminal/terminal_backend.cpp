@@ -38,7 +38,7 @@ bool read_terminal_size(int fd, int& columns, int& rows) {
 
 std::string size_request(int columns, int rows) {
     return "Please make the terminal at least 80 x 25 (now " + std::to_string(columns) + " x " +
-           std::to_string(rows) + ")";
+           std::to_string(rows) + "); q quits";
 }
 
 }  // namespace
@@ -53,10 +53,21 @@ TerminalBackend::TerminalBackend(int input_fd, int output_fd, ColourDepth depth)
     last_present_at_ = started_at_ - frame_interval;
 }
 
-TerminalBackend::~TerminalBackend() {
+TerminalBackend::~TerminalBackend() { shut_down(); }
+
+void TerminalBackend::shut_down() {
     // The tick thread may still call into this object: stop it first.
     stop_periodic_tick();
     terminal_session::end();
+}
+
+void TerminalBackend::request_quit() {
+    if (on_quit_requested) {
+        on_quit_requested();
+        return;
+    }
+    shut_down();
+    std::exit(0);
 }
 
 bool TerminalBackend::key_waiting() {
@@ -163,8 +174,10 @@ void TerminalBackend::queue_keys() {
     for (const TerminalKey& key : parsed_keys_) {
         const size_t length = key.extended ? 2 : 1;
         if (keyboard_.size() + length > keyboard_capacity) continue;
+        if (!keyboard_.empty() && key == last_queued_) continue;  // an auto-repeat
         if (key.extended) keyboard_.push_back({0, key.shift});
         keyboard_.push_back({key.byte, key.shift});
+        last_queued_ = key;
     }
     parsed_keys_.clear();
 }
@@ -185,6 +198,10 @@ void TerminalBackend::follow_size_change() {
 }
 
 void TerminalBackend::wait_while_too_small() {
+    // Keys typed at the request are not for the game; q, Escape and Ctrl-C
+    // end the program.
+    KeySequenceParser request_keys;
+    std::vector<TerminalKey> typed;
     while (columns_ < screen_width || rows_ < screen_height) {
         // Wrap is switched on for the request, so that it stays readable in
         // a terminal narrower than itself.
@@ -193,13 +210,23 @@ void TerminalBackend::wait_while_too_small() {
         while (!resized) {
             pollfd descriptors[2] = {{input_closed_ ? -1 : input_fd_, POLLIN, 0},
                                      {terminal_session::wake_fd(), POLLIN, 0}};
-            poll(descriptors, 2, -1);
+            const int timeout_ms = request_keys.waiting() ? escape_timeout_ms : -1;
+            if (poll(descriptors, 2, timeout_ms) == 0) request_keys.timeout_elapsed(typed);
             if ((descriptors[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                // Keys typed at the request are not for the game.
                 char buffer[256];
                 const ssize_t count = read(input_fd_, buffer, sizeof buffer);
-                if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hang_up();
+                if (count > 0) {
+                    request_keys.feed(std::string_view(buffer, static_cast<size_t>(count)), typed);
+                } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    hang_up();
+                }
             }
+            for (const TerminalKey& key : typed) {
+                if (!key.extended && (key.byte == 'q' || key.byte == 'Q' || key.byte == 27)) {
+                    request_quit();
+                }
+            }
+            typed.clear();
             resized = terminal_session::take_size_change();
         }
         read_terminal_size(output_fd_, columns_, rows_);
@@ -256,7 +283,7 @@ void TerminalBackend::write_out(const std::string& bytes) {
     }
 }
 
-std::unique_ptr<Backend> create_terminal_backend(std::string& failure_reason) {
+std::unique_ptr<TerminalBackend> create_terminal_backend(std::string& failure_reason) {
     if (isatty(STDIN_FILENO) == 0) {
         failure_reason = "standard input is not a terminal";
         return nullptr;

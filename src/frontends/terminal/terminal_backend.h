@@ -5,13 +5,20 @@
 // The screen is presented from the program's polls and waits, at most
 // max_frames_per_second times a second and only when the grid changed or the
 // blink phase turned. A terminal smaller than 80 x 25 shows a request for a
-// larger one, and the program waits inside the backend until it is resized.
+// larger one, and the program waits inside the backend until it is resized
+// or the user ends it there (q, Escape or Ctrl-C).
+//
+// A terminal reports no key releases, and its auto-repeat sends the same
+// sequence again and again: a key the same as the one queued last is taken
+// for a repeat and dropped while that one is still unread, so a held key
+// never runs ahead of the program.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -48,6 +55,14 @@ public:
     void sleep_ms(int milliseconds) override;
     void wait_for_key_or(int milliseconds) override;
 
+    // Called on the main thread when the user ends the program at the request
+    // for a larger terminal. Empty: shut the backend down and exit(0).
+    std::function<void()> on_quit_requested;
+
+    // Stops the periodic tick and gives the terminal back. The backend takes
+    // no more calls afterwards. Safe to call twice.
+    void shut_down();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -70,6 +85,7 @@ private:
     void queue_keys();
     void follow_size_change();
     void wait_while_too_small();
+    void request_quit();
     bool present_needed(Clock::time_point now) const;
     void present_if_due(Clock::time_point now);
     Clock::time_point next_event(Clock::time_point now) const;
@@ -85,6 +101,7 @@ private:
     KeySequenceParser parser_;
     std::vector<TerminalKey> parsed_keys_;
     std::deque<KeyByte> keyboard_;
+    TerminalKey last_queued_;  // meaningful while keyboard_ is not empty
     bool shift_held_ = false;
     bool input_closed_ = false;
     Clock::time_point last_input_at_;
@@ -105,6 +122,6 @@ private:
 
 // Opens the terminal on standard input and output and returns its backend,
 // or nullptr with the reason when they are not a usable terminal.
-std::unique_ptr<Backend> create_terminal_backend(std::string& failure_reason);
+std::unique_ptr<TerminalBackend> create_terminal_backend(std::string& failure_reason);
 
 }  // namespace yeb::platform

@@ -153,8 +153,8 @@ TEST(ParseScript, TypedGlyphsBecomeTheirCodePage437Characters) {
     ASSERT_FALSE(script.error.has_value()) << script.error->message;
     ASSERT_EQ(script.commands.size(), 1u);
     EXPECT_EQ(script.commands[0].keys,
-              (std::vector<ScriptKey>{{0xB2, false}, {0x02, false}, {0x82, false}}));
-    EXPECT_EQ(parse_key_name("\u2593"), (ScriptKey{0xB2, false}));
+              (std::vector<ScriptKey>{{0xB2, false, true}, {0x02, false, true}, {0x82, false, true}}));
+    EXPECT_EQ(parse_key_name("\u2593"), (ScriptKey{0xB2, false, true}));
 }
 
 TEST(ParseScript, AnEmptyScriptHasNoCommands) {

@@ -227,7 +227,8 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
         "\u263B \u263A \u2665\u2666\u2663\u2660 \u2591\u2592\u2593\u2588 \u2554\u2550\u2550\u2557 "
         "\u03B1\u00DF\u03C0"));
     // The region is centred in the 100 x 30 terminal: its corners are at
-    // columns 10 and 89, rows 2 and 26.
+    // columns 10 and 89, rows 2 and 26. (The frame may come in pieces.)
+    EXPECT_TRUE(wait_for_picture("Last cell!"));
     EXPECT_EQ(picture_.text(10, 2, 22), "YEB terminal test card");
     EXPECT_EQ(picture_.text(80, 26, 10), "Last cell!");
     EXPECT_EQ(picture_.text(0, 2, 10), "          ");
@@ -239,8 +240,8 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
     EXPECT_TRUE(wait_for_picture("Key 200 shift 1 count 1"));
     type("\x1bOP");
     EXPECT_TRUE(wait_for_picture("Key 187 shift 0 count 2"));
-    type("\x03");  // Ctrl-C is a key for the game
-    EXPECT_TRUE(wait_for_picture("Key 3 shift 0 count 3"));
+    type("\x03");  // Ctrl-C reaches the game, as Escape
+    EXPECT_TRUE(wait_for_picture("Key 27 shift 0 count 3"));
     type("\x1b");  // a lone Escape, told apart by the pause after it
     EXPECT_TRUE(wait_for_picture("Key 27 shift 0 count 4"));
     type("\xc3\xa9");
@@ -302,6 +303,73 @@ TEST_F(DemoInPty, SmallTerminalGetsARequestAndTheGameWaits) {
     type("\x1b[B");
     EXPECT_TRUE(wait_for_picture("Key 208 shift 0 count 1"));
     type("q");
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_terminal_restored();
+}
+
+// A held key as the terminal sends it: the same sequence about 30 times a
+// second. While the program reads at once, every one arrives; while it is
+// busy, the repeats of an unread key are dropped, and other keys are kept.
+TEST_F(DemoInPty, RepeatsOfAnUnreadKeyAreDropped) {
+    ASSERT_NE(wait_for("YEB terminal test card"), std::string::npos);
+    const auto hold_right = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            type("\x1b[C");
+            usleep(30'000);
+        }
+    };
+    hold_right(5);
+    EXPECT_TRUE(wait_for_picture("Key 205 shift 0 count 5"));
+    type("w");
+    EXPECT_TRUE(wait_for_picture("Key 119 shift 0 count 6"));
+    hold_right(8);  // 240 ms of the 400 the program is busy
+    type("b");
+    // One Right came through the busy time, then the b.
+    EXPECT_TRUE(wait_for_picture("Key 98 shift 0 count 8"));
+    type("q");
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// At the request for a larger terminal, q, Escape and Ctrl-C end the
+// program; other keys, sequences among them, do not.
+class SmallTerminalQuit : public DemoInPty, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SmallTerminalQuit, EndsTheProgramAndRestoresTheTerminal) {
+    ASSERT_NE(wait_for("YEB terminal test card"), std::string::npos);
+    resize(70, 20);
+    const size_t request = wait_for("Please make the terminal at least 80 x 25 (now 70 x 20); q quits");
+    ASSERT_NE(request, std::string::npos);
+    type("x\x1b[A");
+    // Still waiting: a resize shows the request again.
+    resize(75, 20);
+    ASSERT_NE(wait_for("(now 75 x 20)", request), std::string::npos);
+    type(GetParam());
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SmallTerminalQuit, ::testing::Values("q", "Q", "\x1b", "\x03"),
+                         [](const auto& info) {
+                             const std::string key = info.param;
+                             if (key == "\x1b") return std::string("Escape");
+                             if (key == "\x03") return std::string("ControlC");
+                             return key == "q" ? std::string("q") : std::string("ShiftQ");
+                         });
+
+TEST_F(GameInPty, ControlCInPlayAsksWhetherToEndTheGame) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("p");
+    EXPECT_TRUE(wait_for_picture("Pausing..."));
+    type("\x03");
+    EXPECT_TRUE(wait_for_picture("End this game?"));
+    type("y");
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("\x03");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    type("y");
     const int status = wait_for_exit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     expect_terminal_restored();
