@@ -89,8 +89,9 @@ struct Message {
 
     Message(std::string_view message, std::string_view prefix) {
         std::string_view label = message;
-        const size_t colon = message.find(':');
-        if (colon != std::string_view::npos) {
+        size_t colon = 0;
+        while (colon < message.size() && message[colon] != ':') ++colon;
+        if (colon < message.size()) {
             has_target = true;
             target = Target(cut_to_word_length(message.substr(0, colon)));
             label = message.substr(colon + 1);
@@ -102,8 +103,9 @@ struct Message {
             long_search_.append(label);
             search_ = long_search_;
         } else {
-            std::copy(prefix.begin(), prefix.end(), short_search_);
-            std::copy(label.begin(), label.end(), short_search_ + prefix.size());
+            size_t size = 0;
+            for (const char c : prefix) short_search_[size++] = c;
+            for (const char c : label) short_search_[size++] = c;
             search_ = std::string_view(short_search_, prefix.size() + label.size());
         }
     }

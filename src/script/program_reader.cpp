@@ -158,22 +158,32 @@ void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor),
 void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
 
 void read_word(const ProgramView& text, int16_t& position) {
-    current_word.clear();
-    // The position is kept in a local while the word is read.
-    int16_t at = position;
-    uint8_t c = character_tables.upper[skip_spaces(text, at)];
+    // The position and the word are kept in locals while the word is read.
+    int at = position;
+    const int length = text.length;
+    uint8_t c = 0;
+    while (at >= 0 && at < length) {
+        c = text.bytes[at++];
+        if (c != ' ') break;
+        c = 0;
+    }
+    c = character_tables.upper[c];
+    char word[max_word_length];
+    size_t size = 0;
     if (!is_digit(c)) {
-        // Characters beyond the 20th are consumed but not kept.
+        // Characters beyond the 20th are consumed but not kept. Past the end
+        // of the text the character is 0 and the position stays.
         while (character_tables.word[c]) {
-            current_word.push(static_cast<char>(c));
-            c = character_tables.upper[text.next(at)];
+            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            c = at < length ? character_tables.upper[text.bytes[at++]] : uint8_t{0};
         }
     }
+    current_word.assign(std::string_view(word, size));
     current_char = c;
     // At the very end of the text this steps back onto the word's last
     // character, which is then read once more; kept on purpose.
-    step_back(at);
-    position = at;
+    if (at > 0) at -= 1;
+    position = static_cast<int16_t>(at);
 }
 
 void read_number(int16_t actor, int16_t& position) {
@@ -197,13 +207,15 @@ void read_number(int16_t actor, int16_t& position) {
 void skip_line(int16_t actor, int16_t& position) { skip_line(ProgramView(actor), position); }
 
 void skip_line(const ProgramView& text, int16_t& position) {
-    int16_t at = position;
+    int at = position;
     uint8_t c = 0;
-    do {
-        c = text.next(at);
-    } while (c != 0 && c != carriage_return);
+    while (at >= 0 && at < text.length) {
+        c = text.bytes[at++];
+        if (c == 0 || c == carriage_return) break;
+        c = 0;
+    }
     current_char = c;
-    position = at;
+    position = static_cast<int16_t>(at);
 }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
@@ -270,17 +282,21 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    const ProgramView program(actor);
-    const int length = program.length;
-    const uint8_t* bytes = program.bytes;
+    const ProgramText* owner = program_of(actor);
+    int length = 0;
+    const uint8_t* bytes = nullptr;
+    if (owner != nullptr) {
+        const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
+        length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(owner->size()));
+        bytes = owner->data();
+    }
     // Past the end of the text every character reads as 0.
     auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
     const int text_size = static_cast<int>(text.size());
 
     // An answer found before in this text, while its bytes are unchanged.
     TextSearches* searches = nullptr;
-    if (const ProgramText* owner = program_of(actor);
-        owner != nullptr && text_size > 0 && text_size <= TextSearches::max_key_length) {
+    if (owner != nullptr && text_size > 0 && text_size <= TextSearches::max_key_length) {
         searches = &owner->searches;
         for (const TextSearches::Answer& answer : searches->answers) {
             if (answer.key_length == text_size && answer.readable_length == length &&

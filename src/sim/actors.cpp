@@ -11,19 +11,24 @@ namespace yeb {
 
 namespace {
 
-bool on_grid(int x, int y) { return x >= 0 && x < board_grid_width && y >= 0 && y < board_grid_height; }
+// Actor positions are bytes, so one unsigned comparison per axis will do.
+inline bool on_grid(int x, int y) {
+    return static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height;
+}
 
-// Actor i now stands on (x, y) as well.
-void map_enter(int16_t i, int x, int y) {
+// Actor i now stands on (x, y) as well. An empty cell's lowest index (none)
+// is above every index, so one comparison covers both cases.
+inline void map_enter(int16_t i, int x, int y) {
+    static_assert(CellActors::none > max_actor_index + 1);
     if (!on_grid(x, y)) return;
     CellActors& cell = board.cell_actors[x][y];
     cell.count += 1;
-    if (cell.lowest == CellActors::none || i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
+    if (i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
 }
 
 // Actor i leaves (x, y). Only when it was the lowest of several there is the
 // next one looked for; any other on the cell has a higher index.
-void map_leave(int16_t i, int x, int y) {
+inline void map_leave(int16_t i, int x, int y) {
     if (!on_grid(x, y)) return;
     CellActors& cell = board.cell_actors[x][y];
     cell.count -= 1;
@@ -36,6 +41,14 @@ void map_leave(int16_t i, int x, int y) {
             return;
         }
     }
+}
+
+inline void place_in_map(int16_t i, int16_t x, int16_t y) {
+    Actor& actor = board.actors[i];
+    map_leave(i, actor.x, actor.y);
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    map_enter(i, actor.x, actor.y);
 }
 
 // The same search as the map spares: the lowest index on (x, y).
@@ -111,13 +124,7 @@ int16_t actor_index_at(int16_t x, int16_t y) {
     return found;
 }
 
-void set_actor_position(int16_t i, int16_t x, int16_t y) {
-    Actor& actor = board.actors[i];
-    map_leave(i, actor.x, actor.y);
-    actor.x = static_cast<uint8_t>(x);
-    actor.y = static_cast<uint8_t>(y);
-    map_enter(i, actor.x, actor.y);
-}
+void set_actor_position(int16_t i, int16_t x, int16_t y) { place_in_map(i, x, y); }
 
 void move_actor(int16_t i, int16_t x, int16_t y) {
     Actor& actor = board.actors[i];
@@ -138,7 +145,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     destination.kind = source.kind;
     board.tiles[old_x][old_y] = old_under;
 
-    set_actor_position(i, x, y);
+    place_in_map(i, x, y);
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 

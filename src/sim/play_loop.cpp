@@ -183,24 +183,29 @@ void run_game(bool dissolve_in) {
     while (!game_over) {
         if (paused) {
             pause_step(pause_blink);
-        } else if (current_actor <= board.actor_count) {
-            // The actors whose turn it is not are passed over here at once:
-            // a pass without a turn changes nothing else.
-            const int16_t count = board.actor_count;
-            int16_t index = current_actor;
-            // A player whose cycle is below 1 (only a damaged world holds
-            // one) still takes every turn: otherwise no key would ever be
-            // obeyed.
-            if (index != 0 || board.actors[0].cycle >= 1) {
-                turns.for_tick(current_tick);
-                while (index <= count && !turns.due(index)) ++index;
+        } else {
+            // The turns of the tick follow one another here for as long as
+            // nothing needs the rest of the loop: the tick's end, a pause or
+            // the end of the run. The actors whose turn it is not are passed
+            // over at once: a pass without a turn changes nothing else.
+            while (current_actor <= board.actor_count) {
+                const int16_t count = board.actor_count;
+                int16_t index = current_actor;
+                // A player whose cycle is below 1 (only a damaged world holds
+                // one) still takes every turn: otherwise no key would ever be
+                // obeyed.
+                if (index != 0 || board.actors[0].cycle >= 1) {
+                    turns.for_tick(current_tick);
+                    while (index <= count && !turns.due(index)) ++index;
+                }
+                current_actor = index;
+                if (index <= count) {
+                    const Actor& actor = board.actors[index];
+                    element_at(actor.x, actor.y).tick_handler(index);
+                }
+                current_actor += 1;
+                if (game_over || paused) break;
             }
-            current_actor = index;
-            if (index <= count) {
-                const Actor& actor = board.actors[index];
-                element_at(actor.x, actor.y).tick_handler(index);
-            }
-            current_actor += 1;
         }
         if (current_actor > board.actor_count && !game_over) {
             if (interval_elapsed(tick_stamp, tick_interval)) {
