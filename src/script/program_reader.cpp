@@ -158,41 +158,28 @@ void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor),
 void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
 
 void read_word(const ProgramView& text, int16_t& position) {
-    // The position is kept in a local while the word is read.
+    // The position and the word are kept in locals while the word is read.
     int at = position;
     const int length = text.length;
-    const uint8_t* bytes = text.bytes;
     uint8_t c = 0;
     while (at >= 0 && at < length) {
-        c = bytes[at++];
+        c = text.bytes[at++];
         if (c != ' ') break;
         c = 0;
     }
-    int first = 0;  // the word is bytes[first .. last - 1]
-    int last = 0;
-    if (!is_digit(c) && character_tables.word[c]) {
-        // To the word's end. Past the end of the text the character is 0 and
-        // the position stays.
-        first = at - 1;
-        c = 0;
-        last = length;
-        while (at < length) {
-            const uint8_t next = bytes[at++];
-            if (!character_tables.word[next]) {
-                c = next;
-                last = at - 1;
-                break;
-            }
-        }
-    }
-    // Characters beyond the 20th are consumed but not kept.
+    c = character_tables.upper[c];
     char word[max_word_length];
     size_t size = 0;
-    for (int i = first; i < last && size < max_word_length; ++i) {
-        word[size++] = static_cast<char>(character_tables.upper[bytes[i]]);
+    if (!is_digit(c)) {
+        // Characters beyond the 20th are consumed but not kept. Past the end
+        // of the text the character is 0 and the position stays.
+        while (character_tables.word[c]) {
+            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            c = at < length ? character_tables.upper[text.bytes[at++]] : uint8_t{0};
+        }
     }
     current_word.assign(std::string_view(word, size));
-    current_char = character_tables.upper[c];
+    current_char = c;
     // At the very end of the text this steps back onto the word's last
     // character, which is then read once more; kept on purpose.
     if (at > 0) at -= 1;
