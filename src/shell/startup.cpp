@@ -113,6 +113,14 @@ void build_cell_order() {
     }
 }
 
+void set_up_screen_and_buffers() {
+    set_video_mode(80, 1);
+    set_window_geometry(5, 3, 50, 18);
+    pack_buffer.reserve(pack_buffer_size);
+    hide_cursor();
+    clear_screen();
+}
+
 int start_program(const std::vector<std::string>& parameters) {
     init_screen();
     init_sound();
@@ -129,11 +137,7 @@ int start_program(const std::vector<std::string>& parameters) {
     read_config();
     parse_command_line(parameters);
 
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    pack_buffer.reserve(pack_buffer_size);
-    hide_cursor();
-    clear_screen();
+    set_up_screen_and_buffers();
 
     game_speed = 4;
     debug_mode = false;

@@ -18,21 +18,15 @@
 #include "world/data_model.h"
 #include "world/packing.h"
 #include "world/world_files.h"
+#include "world_building.h"
 
 #include <unistd.h>
 
 namespace yeb {
 namespace {
 
-void put(int x, int y, ElementKind kind, uint8_t colour) {
-    board.tiles[x][y] = Tile{kind, colour};
-}
+using namespace building;
 
-void fill(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
-    for (int x = x1; x <= x2; ++x) {
-        for (int y = y1; y <= y2; ++y) put(x, y, kind, colour);
-    }
-}
 
 void frame(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
     fill(x1, y1, x2, y1, kind, colour);
@@ -44,26 +38,6 @@ void frame(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
 // Text tiles: the colour byte holds the character.
 void text(int x, int y, ElementKind kind, std::string_view words) {
     for (size_t i = 0; i < words.size(); ++i) put(x + static_cast<int>(i), y, kind, static_cast<uint8_t>(words[i]));
-}
-
-// An actor of a kind with its usual cycle and the editor's default parameters.
-Actor& creature(int x, int y, ElementKind kind, uint8_t colour, uint8_t param1 = 4,
-                uint8_t param2 = 4) {
-    Actor actor = blank_actor;
-    actor.param1 = param1;
-    actor.param2 = param2;
-    add_actor(static_cast<int16_t>(x), static_cast<int16_t>(y), kind, colour,
-              element_table[kind].cycle, actor);
-    return board.actors[board.actor_count];
-}
-
-void object(int x, int y, uint8_t glyph, uint8_t colour, std::string_view program) {
-    Actor actor = blank_actor;
-    actor.param1 = glyph;
-    actor.program = std::make_shared<ProgramText>(program.begin(), program.end());
-    actor.program_len = static_cast<int16_t>(program.size());
-    add_actor(static_cast<int16_t>(x), static_cast<int16_t>(y), kind_object, colour,
-              element_table[kind_object].cycle, actor);
 }
 
 // A head on (x, y) heading west, its segments in a row behind it to the
@@ -92,14 +66,6 @@ void place_player(int x, int y) {
     player.x = static_cast<uint8_t>(x);
     player.y = static_cast<uint8_t>(y);
     put(x, y, kind_player, element_table[kind_player].colour);
-}
-
-// Starts board index as an empty bordered board with a title.
-void begin_board(int16_t index, std::string_view title) {
-    if (index > world.last_board) world.last_board = index;
-    world_state.current_board = index;
-    new_board();
-    board.title = title;
 }
 
 void title_board() {

@@ -7,10 +7,13 @@
 #include "sim/actors.h"
 #include "world/data_model.h"
 #include "world/packing.h"
+#include "world_building.h"
 
 namespace yeb::perf {
 
 namespace {
+
+using namespace building;
 
 // The player stands in a small walled pen at the bottom of the board, with
 // one free cell on each side so that the first move of a played run (which
@@ -20,14 +23,6 @@ constexpr int pen_row = 23;
 constexpr int player_x = 30;
 
 constexpr int crowd_size = max_actor_index;  // 150 actors besides the player
-
-void put(int x, int y, ElementKind kind, uint8_t colour) { board.tiles[x][y] = Tile{kind, colour}; }
-
-void fill(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
-    for (int x = x1; x <= x2; ++x) {
-        for (int y = y1; y <= y2; ++y) put(x, y, kind, colour);
-    }
-}
 
 void pen_in_player() {
     fill(pen_left, pen_row - 1, pen_left + 6, pen_row + 1, kind_solid, 0x07);
@@ -43,32 +38,6 @@ void pen_in_player() {
 // 10 rows two cells apart, clear of the pen.
 int grid_x(int i) { return 2 + (i % 15) * 4; }
 int grid_y(int i) { return 2 + (i / 15) * 2; }
-
-Actor& creature(int x, int y, ElementKind kind, uint8_t colour, uint8_t param1, uint8_t param2) {
-    Actor actor = blank_actor;
-    actor.param1 = param1;
-    actor.param2 = param2;
-    add_actor(static_cast<int16_t>(x), static_cast<int16_t>(y), kind, colour,
-              element_table[kind].cycle, actor);
-    return board.actors[board.actor_count];
-}
-
-Actor& object(int x, int y, uint8_t glyph, std::string_view program) {
-    Actor actor = blank_actor;
-    actor.param1 = glyph;
-    actor.program = std::make_shared<ProgramText>(program.begin(), program.end());
-    actor.program_len = static_cast<int16_t>(program.size());
-    add_actor(static_cast<int16_t>(x), static_cast<int16_t>(y), kind_object, 0x0F,
-              element_table[kind_object].cycle, actor);
-    return board.actors[board.actor_count];
-}
-
-void begin_board(int16_t index, std::string_view title) {
-    if (index > world.last_board) world.last_board = index;
-    world_state.current_board = index;
-    new_board();
-    board.title = title;
-}
 
 // --- The crowds ----------------------------------------------------------------
 
@@ -96,12 +65,12 @@ void ruffians() {
 // Each object walks a square of its own, so every step succeeds.
 void walking_objects() {
     constexpr std::string_view program = "@walker\r#cycle 1\r:loop\r?n\r?e\r?s\r?w\r#loop\r";
-    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x01, program);
+    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x01, 0x0F, program);
 }
 
 void idling_objects() {
     constexpr std::string_view program = "@idler\r:loop\r#idle\r#loop\r";
-    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x02, program);
+    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x02, 0x0F, program);
 }
 
 // Every object sends PING to all of them, itself included: its own program
@@ -112,7 +81,7 @@ void messaging_objects() {
     constexpr std::string_view program =
         "@pinger\r#ping\r:touch\rA pinger: it pings them all, itself included.\r#end\r"
         ":shot\r#die\r:ping\r#send all:ping\r";
-    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x03, program);
+    for (int i = 0; i < crowd_size; ++i) object(grid_x(i), grid_y(i), 0x03, 0x0F, program);
 }
 
 // A board as full as the editor makes them: a maze of walls and 150 actors
@@ -134,7 +103,7 @@ void full_board(int16_t index) {
     for (int i = 0; i < crowd_size; ++i) {
         const ElementKind kind = kinds[i % 6];
         if (kind == kind_object) {
-            object(grid_x(i), grid_y(i), 0x01, program);
+            object(grid_x(i), grid_y(i), 0x01, 0x0F, program);
         } else {
             creature(grid_x(i), grid_y(i), kind, static_cast<uint8_t>(0x09 + i % 6), 4, 4);
         }

@@ -60,11 +60,7 @@ void start_engine() {
     init_input();
     init_text_files();
     seed_random(1);
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    pack_buffer.reserve(pack_buffer_size);
-    hide_cursor();
-    clear_screen();
+    set_up_screen_and_buffers();
     game_speed = 4;
     build_cell_order();
     new_world();
