@@ -23,11 +23,7 @@ for argument in "$@"; do
   esac
 done
 
-bash tools/install-deps.sh
-if ! command -v valgrind >/dev/null 2>&1; then
-  echo "perf: valgrind is needed (apt-get install valgrind)" >&2
-  exit 1
-fi
+bash tools/install-deps.sh perf
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target yeb_stress yeb_bench >/dev/null
 stress=build/release/tools/yeb_stress
