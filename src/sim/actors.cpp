@@ -183,21 +183,4 @@ bool erase_tile_at(int16_t x, int16_t y) {
     return erased;
 }
 
-void random_direction(int16_t& dx, int16_t& dy) {
-    dx = static_cast<int16_t>(random_int(3) - 1);
-    dy = dx == 0 ? static_cast<int16_t>(random_int(2) * 2 - 1) : 0;
-}
-
-void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy) {
-    const Actor& player = board.actors[0];
-    dx = 0;
-    dy = 0;
-    if (random_int(2) < 1 || player.y == y) dx = sign_of(static_cast<int16_t>(player.x - x));
-    if (dx == 0) dy = sign_of(static_cast<int16_t>(player.y - y));
-    if (world_state.energizer_ticks > 0) {
-        dx = static_cast<int16_t>(-dx);
-        dy = static_cast<int16_t>(-dy);
-    }
-}
-
 }  // namespace yeb
