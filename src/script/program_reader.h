@@ -55,12 +55,6 @@ class Word {
         for (size_t i = 0; i < size_; ++i) chars_[i] = text[i];
     }
 
-    void clear() { size_ = 0; }
-    // Adds a character; past the 20th nothing is kept.
-    void push(char c) {
-        if (size_ < max_length) chars_[size_++] = c;
-    }
-
     std::string_view view() const { return std::string_view(chars_, size_); }
     operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
     bool empty() const { return size_ == 0; }
