@@ -176,14 +176,18 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     const int x = self().x + dx;
     const int y = self().y + dy;
     if (!in_board_grid(x, y)) return false;
-    if (push && !cell_walkable(x, y)) {
+    bool free = cell_walkable(x, y);
+    if (push && !free) {
         push_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), dx, dy);
         // A push can crush actors listed before this one.
         if (!relocate()) return false;
+        free = cell_walkable(x, y);
     }
-    if (!cell_walkable(x, y)) return false;
+    if (!free) return false;
     move_actor(actor_, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    remember_self();
+    // A move changes the actor's cell, never its text.
+    self_x_ = self().x;
+    self_y_ = self().y;
     return true;
 }
 

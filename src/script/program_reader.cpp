@@ -72,13 +72,13 @@ uint8_t skip_spaces(const ProgramView& text, int16_t& position) {
 enum class Modifier { clockwise, counter_clockwise, random_perpendicular, opposite };
 
 bool modifier_word(std::string_view word, Modifier& modifier) {
-    if (word == "CW") {
+    if (same_word(word, "CW")) {
         modifier = Modifier::clockwise;
-    } else if (word == "CCW") {
+    } else if (same_word(word, "CCW")) {
         modifier = Modifier::counter_clockwise;
-    } else if (word == "RNDP") {
+    } else if (same_word(word, "RNDP")) {
         modifier = Modifier::random_perpendicular;
-    } else if (word == "OPP") {
+    } else if (same_word(word, "OPP")) {
         modifier = Modifier::opposite;
     } else {
         return false;
@@ -89,28 +89,28 @@ bool modifier_word(std::string_view word, Modifier& modifier) {
 bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
     dx = 0;
     dy = 0;
-    if (word == "N" || word == "NORTH") {
+    if (same_word(word, "N") || same_word(word, "NORTH")) {
         dy = -1;
-    } else if (word == "S" || word == "SOUTH") {
+    } else if (same_word(word, "S") || same_word(word, "SOUTH")) {
         dy = 1;
-    } else if (word == "E" || word == "EAST") {
+    } else if (same_word(word, "E") || same_word(word, "EAST")) {
         dx = 1;
-    } else if (word == "W" || word == "WEST") {
+    } else if (same_word(word, "W") || same_word(word, "WEST")) {
         dx = -1;
-    } else if (word == "I" || word == "IDLE") {
+    } else if (same_word(word, "I") || same_word(word, "IDLE")) {
         // no step
-    } else if (word == "SEEK") {
+    } else if (same_word(word, "SEEK")) {
         const Actor& self = board.actors[static_cast<size_t>(actor)];
         seek_player_direction(self.x, self.y, dx, dy);
-    } else if (word == "FLOW") {
+    } else if (same_word(word, "FLOW")) {
         const Actor& self = board.actors[static_cast<size_t>(actor)];
         dx = self.step_x;
         dy = self.step_y;
-    } else if (word == "RND") {
+    } else if (same_word(word, "RND")) {
         random_direction(dx, dy);
-    } else if (word == "RNDNS") {
+    } else if (same_word(word, "RNDNS")) {
         dy = static_cast<int16_t>(2 * random_int(2) - 1);
-    } else if (word == "RNDNE") {
+    } else if (same_word(word, "RNDNE")) {
         if (random_int(2) == 1) {
             dx = 1;
         } else {
