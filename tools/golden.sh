@@ -10,7 +10,9 @@
 # headless mode (screen dumps along the way, the sound log, a saved game),
 # the suite's driver on each (actor turns, the final random state, hashes of
 # screen, sound and board), and every end-to-end test, whose runs leave
-# their dumps, sound logs, output and files (tests/e2e/run_program.cpp).
+# their dumps, sound logs, output and files (tests/e2e/run_program.cpp);
+# files that differ between two recordings of the same tree are listed in
+# unsteady.txt instead of compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +33,7 @@ stress=$PWD/build/release/tools/yeb_stress
 record() {
   local out=$1
   rm -rf "$out"
-  mkdir -p "$out/stress" "$out/e2e"
+  mkdir -p "$out/stress"
   local worlds
   worlds=$(mktemp -d)
   "$stress" write "$worlds"
@@ -80,8 +82,26 @@ EOF
   } >"$run/script.txt"
   (cd "$run" && "$yeb" --headless --script script.txt --seed 11 --dump end.txt \
     --sound-log sound.log DEMO >stdout 2>stderr && echo 0 >exit_code || echo $? >exit_code)
-  YEB_RECORD_RUNS="$out/e2e" ctest --preset release -j "$jobs" >/dev/null ||
-    { echo "golden: the tests failed while recording" >&2; return 1; }
+  # The end-to-end runs, twice: a file that differs between the two (a run
+  # that is killed at a moment of real time) is not a golden output, and only
+  # the list of such files is kept. Recordings name the build and the wall
+  # time they were started at; those two lines are not compared either.
+  for pass in 1 2; do
+    YEB_RECORD_RUNS="$out/e2e-$pass" ctest --preset release -j "$jobs" >/dev/null ||
+      { echo "golden: the tests failed while recording" >&2; return 1; }
+    find "$out/e2e-$pass" -name '*.rec' -exec sed -i -e 's/^program .*/program (this build)/' \
+      -e 's/^started .*/started (when)/' {} +
+  done
+  (cd "$out/e2e-1" && find . -type f | sort) >"$out/e2e-files"
+  mv "$out/e2e-1" "$out/e2e"
+  while read -r file; do
+    if ! cmp -s "$out/e2e/$file" "$out/e2e-2/$file"; then
+      echo "$file" >>"$out/unsteady.txt"
+      rm -f "$out/e2e/$file"
+    fi
+  done <"$out/e2e-files"
+  rm -rf "$out/e2e-2" "$out/e2e-files"
+  touch "$out/unsteady.txt"
 }
 
 if [ "$mode" = record ]; then
