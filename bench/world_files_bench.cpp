@@ -7,9 +7,9 @@
 #include <string>
 
 #include "elements/element_table.h"
+#include "frontends/headless/headless_backend.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "frontends/headless/headless_backend.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "world/data_model.h"

@@ -12,7 +12,7 @@
 # screen, sound and board), and every end-to-end test, whose runs leave
 # their dumps, sound logs, output and files (tests/e2e/run_program.cpp);
 # files that differ between two recordings of the same tree are listed in
-# unsteady.txt instead of compared.
+# unsteady.txt and compared on neither side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -113,8 +113,19 @@ fi
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT
 record "$fresh/now"
-if diff -r "$target" "$fresh/now" >"$fresh/diff" 2>&1; then
-  echo "golden: identical ($(find "$target" -type f | wc -l) files)"
+# What was unsteady in either recording is compared in neither.
+cp -r "$target" "$fresh/then"
+sort -u "$fresh/then/unsteady.txt" "$fresh/now/unsteady.txt" >"$fresh/unsteady"
+while read -r file; do
+  rm -f "$fresh/then/e2e/$file" "$fresh/now/e2e/$file"
+done <"$fresh/unsteady"
+rm -f "$fresh/then/unsteady.txt" "$fresh/now/unsteady.txt"
+if [ -s "$fresh/unsteady" ]; then
+  echo "golden: not compared, as they differ from run to run:"
+  sed 's/^/  /' "$fresh/unsteady"
+fi
+if diff -r "$fresh/then" "$fresh/now" >"$fresh/diff" 2>&1; then
+  echo "golden: identical ($(find "$fresh/then" -type f | wc -l) files compared)"
 else
   echo "golden: the outputs differ from $target:" >&2
   head -50 "$fresh/diff" >&2

@@ -10,9 +10,13 @@ namespace random_detail {
 uint32_t state = 0;
 }
 
-void seed_random(uint32_t seed) { random_detail::state = seed; }
+void seed_random(uint32_t seed) {
+    random_detail::state = seed;
+}
 
-uint32_t random_seed() { return random_detail::state; }
+uint32_t random_seed() {
+    return random_detail::state;
+}
 
 void randomize() {
     if (fixed_random_seed) {

@@ -15,7 +15,9 @@ namespace yeb {
 uint8_t current_char = 0;
 Word current_word;
 
-std::ostream& operator<<(std::ostream& out, const Word& word) { return out << word.view(); }
+std::ostream& operator<<(std::ostream& out, const Word& word) {
+    return out << word.view();
+}
 int16_t current_number = -1;
 
 namespace {
@@ -136,7 +138,9 @@ ProgramView::ProgramView(int16_t actor) {
     bytes = text->data();
 }
 
-int program_text_length(int16_t actor) { return ProgramView(actor).length; }
+int program_text_length(int16_t actor) {
+    return ProgramView(actor).length;
+}
 
 uint8_t program_byte(int16_t actor, int position) {
     const ProgramView text(actor);
@@ -152,10 +156,16 @@ bool set_program_byte(int16_t actor, int position, uint8_t value) {
     return true;
 }
 
-void read_char(const ProgramView& text, int16_t& position) { current_char = text.next(position); }
-void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor), position); }
+void read_char(const ProgramView& text, int16_t& position) {
+    current_char = text.next(position);
+}
+void read_char(int16_t actor, int16_t& position) {
+    read_char(ProgramView(actor), position);
+}
 
-void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
+void read_word(int16_t actor, int16_t& position) {
+    read_word(ProgramView(actor), position);
+}
 
 void read_word(const ProgramView& text, int16_t& position) {
     // The position and the word are kept in locals while the word is read.
@@ -204,7 +214,9 @@ void read_number(int16_t actor, int16_t& position) {
     current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
 }
 
-void skip_line(int16_t actor, int16_t& position) { skip_line(ProgramView(actor), position); }
+void skip_line(int16_t actor, int16_t& position) {
+    skip_line(ProgramView(actor), position);
+}
 
 void skip_line(const ProgramView& text, int16_t& position) {
     int at = position;

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <array>
-#include <iosfwd>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -67,13 +67,15 @@ class Word {
     uint8_t size_ = 0;
 };
 
-inline bool Word::operator==(std::string_view text) const { return same_word(view(), text); }
+inline bool Word::operator==(std::string_view text) const {
+    return same_word(view(), text);
+}
 
 std::ostream& operator<<(std::ostream& out, const Word& word);
 
-extern uint8_t current_char;     // the character last read; 0 outside the text
-extern Word current_word;        // the word last read, upper-case, at most 20
-extern int16_t current_number;   // the number last read; -1 when there were no digits
+extern uint8_t current_char;    // the character last read; 0 outside the text
+extern Word current_word;       // the word last read, upper-case, at most 20
+extern int16_t current_number;  // the number last read; -1 when there were no digits
 
 // Whether two words are the same. Words are compared on every statement, and
 // the general comparison calls the library for a few bytes.

@@ -13,7 +13,8 @@ namespace {
 
 // Actor positions are bytes, so one unsigned comparison per axis will do.
 inline bool on_grid(int x, int y) {
-    return static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height;
+    return static_cast<unsigned>(x) < board_grid_width &&
+           static_cast<unsigned>(y) < board_grid_height;
 }
 
 // Actor i now stands on (x, y) as well. An empty cell's lowest index (none)
@@ -124,7 +125,9 @@ int16_t actor_index_at(int16_t x, int16_t y) {
     return found;
 }
 
-void set_actor_position(int16_t i, int16_t x, int16_t y) { place_in_map(i, x, y); }
+void set_actor_position(int16_t i, int16_t x, int16_t y) {
+    place_in_map(i, x, y);
+}
 
 void move_actor(int16_t i, int16_t x, int16_t y) {
     Actor& actor = board.actors[i];

@@ -26,7 +26,9 @@ void move_actor(int16_t i, int16_t x, int16_t y);
 // The editor's erase of one cell: false only on the player's cell.
 bool erase_tile_at(int16_t x, int16_t y);
 
-inline int16_t sign_of(int16_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+inline int16_t sign_of(int16_t v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 // The two steps below are inline: creatures take one on nearly every turn.
 

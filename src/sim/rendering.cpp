@@ -1,6 +1,5 @@
 #include "sim/rendering.h"
 
-
 #include "elements/element_table.h"
 #include "platform/screen.h"
 #include "world/data_model.h"
@@ -9,7 +8,9 @@ namespace yeb {
 
 namespace {
 
-void put_glyph(int x, int y, uint8_t glyph, uint8_t colour) { put_cell(x - 1, y - 1, glyph, colour); }
+void put_glyph(int x, int y, uint8_t glyph, uint8_t colour) {
+    put_cell(x - 1, y - 1, glyph, colour);
+}
 
 }  // namespace
 

@@ -162,7 +162,8 @@ void put_saved_row(const TextWindow& window, int k) {
     if (k < 0 || k >= saved_rows()) return;
     // copy_screen_cells takes a writable buffer for both directions.
     std::array<uint8_t, saved_row_size> row{};
-    if (static_cast<size_t>(k) < window.saved_screen.size()) row = window.saved_screen[static_cast<size_t>(k)];
+    if (static_cast<size_t>(k) < window.saved_screen.size())
+        row = window.saved_screen[static_cast<size_t>(k)];
     copy_screen_cells(window_x, window_y + k, saved_cells(), row.data(), true);
 }
 

@@ -116,9 +116,9 @@ constexpr Tile border_wall_tile{kind_normal, 0x0E};
 struct TextSearches {
     static constexpr int max_key_length = 24;
     struct Answer {
-        uint8_t key_length = 0;          // 0: the slot is free
-        int16_t readable_length = 0;     // the searched part of the text
-        int16_t found = -1;              // where the key starts, or -1
+        uint8_t key_length = 0;       // 0: the slot is free
+        int16_t readable_length = 0;  // the searched part of the text
+        int16_t found = -1;           // where the key starts, or -1
         char key[max_key_length]{};
     };
     std::array<Answer, 4> answers{};

@@ -74,9 +74,8 @@ void record_run(const fs::path& root, const ProgramRun& run) {
     const char* folder = std::getenv("YEB_RECORD_RUNS");
     if (folder == nullptr || *folder == '\0') return;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test != nullptr
-                           ? std::string(test->test_suite_name()) + "." + test->name()
-                           : std::string("outside-a-test");
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                       : std::string("outside-a-test");
     replace_all(name, "/", "_");
     static std::map<std::string, int> runs_of_test;
     const fs::path destination =

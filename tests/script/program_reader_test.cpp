@@ -362,7 +362,8 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
         const int size = 1 + static_cast<int>(random() % 30);
         for (int i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
         const int16_t object = add_object(10, 10, text);
-        board.actors[object].program_len = static_cast<int16_t>(size - static_cast<int>(random() % 3));
+        board.actors[object].program_len =
+            static_cast<int16_t>(size - static_cast<int>(random() % 3));
         for (int16_t start = -1; start <= size + 1; ++start) {
             // The character-by-character reading of a word.
             int16_t expected_position = start;
@@ -370,15 +371,18 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
             do {
                 read_char(object, expected_position);
             } while (current_char == ' ');
-            uint8_t c = current_char >= 'a' && current_char <= 'z' ? current_char - 32 : current_char;
+            uint8_t c =
+                current_char >= 'a' && current_char <= 'z' ? current_char - 32 : current_char;
             const auto word_character = [](uint8_t ch) {
-                return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ':' || ch == '_';
+                return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ':' ||
+                       ch == '_';
             };
             if (!(c >= '0' && c <= '9')) {
                 while (word_character(c)) {
                     if (expected_word.size() < 20) expected_word += static_cast<char>(c);
                     read_char(object, expected_position);
-                    c = current_char >= 'a' && current_char <= 'z' ? current_char - 32 : current_char;
+                    c = current_char >= 'a' && current_char <= 'z' ? current_char - 32
+                                                                   : current_char;
                 }
             }
             if (expected_position > 0) expected_position -= 1;
@@ -397,7 +401,8 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
                 expected_char = current_char;
             } while (current_char != 0 && current_char != carriage_return);
             skip_line(object, line_position);
-            EXPECT_EQ(line_position, expected_line_position) << "text " << round << " from " << start;
+            EXPECT_EQ(line_position, expected_line_position)
+                << "text " << round << " from " << start;
             EXPECT_EQ(current_char, expected_char);
         }
         remove_actor(object);

@@ -267,13 +267,15 @@ TEST_F(ActorsTest, TheMapByCellAlwaysMatchesASearchOfTheList) {
                 add_actor(x, y, kind_lion, 0x0C, 2, blank_actor);
                 break;
             case 1:
-                if (board.actor_count > 0) remove_actor(static_cast<int16_t>(1 + std::rand() % board.actor_count));
+                if (board.actor_count > 0)
+                    remove_actor(static_cast<int16_t>(1 + std::rand() % board.actor_count));
                 break;
             case 2:
                 move_actor(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), x, y);
                 break;
             default:
-                set_actor_position(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), x, y);
+                set_actor_position(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), x,
+                                   y);
                 break;
         }
         for (int16_t cx = 19; cx <= 26; ++cx) {

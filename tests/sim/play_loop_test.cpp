@@ -152,7 +152,8 @@ TEST_F(PlayLoopTest, MixedCyclesEachActInTheirOwnTicks) {
         std::vector<int16_t> expected;
         // The stopper ends the run in its last turn, before the others' turns.
         for (size_t i = 0; i + 1 < ticks.size(); ++i) {
-            if (cycle != 0 && index % cycle == ticks[i].tick % cycle) expected.push_back(ticks[i].tick);
+            if (cycle != 0 && index % cycle == ticks[i].tick % cycle)
+                expected.push_back(ticks[i].tick);
         }
         std::vector<int16_t> seen;
         for (const Turn& t : turns_of(index)) seen.push_back(t.tick);

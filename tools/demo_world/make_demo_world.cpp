@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "elements/element_table.h"
-#include "platform/backend.h"
 #include "frontends/headless/headless_backend.h"
+#include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -27,7 +27,6 @@ namespace {
 
 using namespace building;
 
-
 void frame(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
     fill(x1, y1, x2, y1, kind, colour);
     fill(x1, y2, x2, y2, kind, colour);
@@ -37,13 +36,13 @@ void frame(int x1, int y1, int x2, int y2, ElementKind kind, uint8_t colour) {
 
 // Text tiles: the colour byte holds the character.
 void text(int x, int y, ElementKind kind, std::string_view words) {
-    for (size_t i = 0; i < words.size(); ++i) put(x + static_cast<int>(i), y, kind, static_cast<uint8_t>(words[i]));
+    for (size_t i = 0; i < words.size(); ++i)
+        put(x + static_cast<int>(i), y, kind, static_cast<uint8_t>(words[i]));
 }
 
 // A head on (x, y) heading west, its segments in a row behind it to the
 // east, linked into one chain.
-void centipede(int x, int y, int segments, uint8_t colour, uint8_t intelligence,
-               uint8_t deviance) {
+void centipede(int x, int y, int segments, uint8_t colour, uint8_t intelligence, uint8_t deviance) {
     Actor& head = creature(x, y, kind_head, colour, intelligence, deviance);
     head.step_x = -1;
     int16_t leader = board.actor_count;
@@ -142,7 +141,7 @@ void cellar_board() {
     for (int y = 4; y <= 22; y += 3) put(3, y, kind_gem, 0x0E);
     for (int x = 8; x <= 56; x += 8) put(x, 22, kind_torch, 0x06);
     put(57, 3, kind_key, 0x0A);  // the green key
-    passage(2, 2, 0x5F, 1);     // back up to the courtyard
+    passage(2, 2, 0x5F, 1);      // back up to the courtyard
     creature(40, 12, kind_bear, 0x06, 4);
     place_player(3, 2);
 }

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     }
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) {
-        return static_cast<double>(latencies[static_cast<size_t>(share * (latencies.size() - 1))]) / 1e6;
+        return static_cast<double>(latencies[static_cast<size_t>(share * (latencies.size() - 1))]) /
+               1e6;
     };
     std::printf("device buffer %d frames (%.1f ms), render latency %.1f ms\n",
                 probe.device_buffer_frames,

@@ -36,8 +36,12 @@ void pen_in_player() {
 
 // Cell i of a loose grid over the upper board: 15 columns four cells apart,
 // 10 rows two cells apart, clear of the pen.
-int grid_x(int i) { return 2 + (i % 15) * 4; }
-int grid_y(int i) { return 2 + (i / 15) * 2; }
+int grid_x(int i) {
+    return 2 + (i % 15) * 4;
+}
+int grid_y(int i) {
+    return 2 + (i / 15) * 2;
+}
 
 // --- The crowds ----------------------------------------------------------------
 
@@ -98,7 +102,7 @@ void full_board(int16_t index) {
     std::string program = "@guard\r";
     while (program.size() < 300) program += "#walk n\r/n/s?i\r#if blocked n #send turn\r";
     program += "#end\r:turn\r#walk s\r#end\r";
-    constexpr ElementKind kinds[] = {kind_lion, kind_tiger, kind_ruffian,
+    constexpr ElementKind kinds[] = {kind_lion, kind_tiger,        kind_ruffian,
                                      kind_bear, kind_spinning_gun, kind_object};
     for (int i = 0; i < crowd_size; ++i) {
         const ElementKind kind = kinds[i % 6];

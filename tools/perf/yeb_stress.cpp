@@ -161,11 +161,15 @@ int play(const std::string& name, int64_t seconds, bool count_turns) {
 
 // --- World files ----------------------------------------------------------------------
 
-[[gnu::noinline]] bool measured_save(const std::string& name) { return save_world(name, ".YEB"); }
+[[gnu::noinline]] bool measured_save(const std::string& name) {
+    return save_world(name, ".YEB");
+}
 [[gnu::noinline]] bool measured_load(const std::string& name) {
     return load_world(name, ".YEB", false);
 }
-[[gnu::noinline]] bool measured_switch(int16_t index) { return switch_board(index); }
+[[gnu::noinline]] bool measured_switch(int16_t index) {
+    return switch_board(index);
+}
 
 int files(const std::string& name) {
     start_engine();

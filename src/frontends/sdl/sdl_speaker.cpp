@@ -93,15 +93,16 @@ void SdlSpeaker::probe(int64_t buffer_start_ns, int frames) {
     probe_.callbacks += 1;
     // The changes stamped before this buffer's end are in it now; the buffer
     // leaves the program as the callback returns.
-    const int64_t buffer_end_ns =
-        buffer_start_ns + static_cast<int64_t>(frames) * 1'000'000'000 / SpeakerSynth::sample_rate_hz;
+    const int64_t buffer_end_ns = buffer_start_ns + static_cast<int64_t>(frames) * 1'000'000'000 /
+                                                        SpeakerSynth::sample_rate_hz;
     const int64_t now = steady_now_ns();
     size_t rendered = 0;
     while (rendered < unrendered_.size() && unrendered_[rendered].first < buffer_end_ns) {
         probe_.latencies_ns.push_back(now - unrendered_[rendered].second);
         ++rendered;
     }
-    unrendered_.erase(unrendered_.begin(), unrendered_.begin() + static_cast<std::ptrdiff_t>(rendered));
+    unrendered_.erase(unrendered_.begin(),
+                      unrendered_.begin() + static_cast<std::ptrdiff_t>(rendered));
 }
 
 }  // namespace yeb::platform

@@ -38,7 +38,6 @@ class SdlSpeaker {
     // leaves the program 3.3 to 14 ms after it was asked for.
     static constexpr int64_t render_latency_ns = 14'000'000;
 
-
     SdlSpeaker() = default;
     SdlSpeaker(const SdlSpeaker&) = delete;
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
