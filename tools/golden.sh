@@ -64,11 +64,12 @@ EOF
   done < <("$stress" list)
   rm -rf "$worlds"
 
-  # The shipped world, walked and shot through for a while: its objects,
+  # The shipped world (as the build compiles it), walked and shot through for
+  # a while: its objects,
   # scrolls, items and sounds.
   local run="$out/stress/DEMO"
   mkdir -p "$run"
-  cp worlds/* "$run/"
+  cp build/release/share/yeb/* "$run/"
   {
     printf 'wait 100\nkey esc\nwait 50\nkey p\nwait 100\n'
     for step in right right right up up left down down down right right shift+up shift+left \

@@ -2,7 +2,6 @@
 // after "#" (or after a condition, a blocked #TRY or a refused #TAKE on the
 // same line).
 #include <array>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "elements/mechanisms.h"
 #include "platform/sound.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "script/program_run.h"
@@ -25,123 +25,73 @@ constexpr std::string_view shoot_sound = "\x30\x01\x26\x01";
 
 // The counter that #GIVE and #TAKE name, or nullptr.
 int16_t* counter_named(std::string_view word) {
-    if (word == "HEALTH") return &world_state.health;
-    if (word == "AMMO") return &world_state.ammo;
-    if (word == "GEMS") return &world_state.gems;
-    if (word == "TORCHES") return &world_state.torches;
-    if (word == "SCORE") return &world_state.score;
-    if (word == "TIME") return &world_state.board_time;
+    const LanguageWord<Counter>* entry = find_language_word(counter_words, word);
+    if (entry == nullptr) return nullptr;
+    switch (entry->meaning) {
+        case Counter::health: return &world_state.health;
+        case Counter::ammo: return &world_state.ammo;
+        case Counter::gems: return &world_state.gems;
+        case Counter::torches: return &world_state.torches;
+        case Counter::score: return &world_state.score;
+        case Counter::time: return &world_state.board_time;
+    }
     return nullptr;
 }
 
-enum class Command {
-    message,  // any other word: a message
-    become,
-    bind,
-    change,
-    character,
-    clear,
-    cycle,
-    die,
-    end,
-    endgame,
-    give,
-    go,
-    idle,
-    if_condition,
-    lock,
-    play,
-    put,
-    restart,
-    restore,
-    send,
-    set,
-    shoot,
-    take,
-    throwstar,
-    try_step,
-    unlock,
-    walk,
-    zap,
+// The command words by their first letter, so that a word is compared only
+// with the commands of its own letter: a statement names one on every turn.
+struct CommandIndex {
+    std::array<uint8_t, 27> start{};  // where the words of letter A + i begin in entry
+    std::array<uint8_t, command_words.size()> entry{};  // indices into command_words
 };
 
-struct CommandWord {
-    std::string_view word;
-    Command command;
-};
-
-// In alphabetical order: the words of one first letter stand together.
-constexpr CommandWord command_words[] = {
-    {"BECOME", Command::become},
-    {"BIND", Command::bind},
-    {"CHANGE", Command::change},
-    {"CHAR", Command::character},
-    {"CLEAR", Command::clear},
-    {"CYCLE", Command::cycle},
-    {"DIE", Command::die},
-    {"END", Command::end},
-    {"ENDGAME", Command::endgame},
-    {"GIVE", Command::give},
-    {"GO", Command::go},
-    {"IDLE", Command::idle},
-    {"IF", Command::if_condition},
-    {"LOCK", Command::lock},
-    {"PLAY", Command::play},
-    {"PUT", Command::put},
-    {"RESTART", Command::restart},
-    {"RESTORE", Command::restore},
-    {"SEND", Command::send},
-    {"SET", Command::set},
-    {"SHOOT", Command::shoot},
-    {"TAKE", Command::take},
-    {"THROWSTAR", Command::throwstar},
-    {"TRY", Command::try_step},
-    {"UNLOCK", Command::unlock},
-    {"WALK", Command::walk},
-    {"ZAP", Command::zap},
-};
-constexpr int command_word_count = static_cast<int>(std::size(command_words));
-
-// Where the words of each first letter A..Z begin in command_words (and, one
-// further on, where they end), so that a word is compared only with the
-// commands of its own letter.
-struct LetterIndex {
-    std::array<uint8_t, 27> start{};
-};
-
-constexpr LetterIndex make_letter_index() {
-    LetterIndex index{};
-    int entry = 0;
+constexpr CommandIndex make_command_index() {
+    CommandIndex index{};
+    size_t filled = 0;
     for (int letter = 0; letter < 26; ++letter) {
-        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(entry);
-        while (entry < command_word_count && command_words[entry].word[0] == 'A' + letter) ++entry;
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(filled);
+        for (size_t i = 0; i < command_words.size(); ++i) {
+            if (command_words[i].word[0] == 'A' + letter) index.entry[filled++] = static_cast<uint8_t>(i);
+        }
     }
-    index.start[26] = static_cast<uint8_t>(entry);
+    index.start[26] = static_cast<uint8_t>(filled);
     return index;
 }
 
-constexpr LetterIndex letter_index = make_letter_index();
-static_assert(letter_index.start[26] == command_word_count, "command_words is in order");
+constexpr CommandIndex command_index = make_command_index();
+static_assert(command_index.start[26] == command_words.size(), "every command word begins with A..Z");
 
-// The command a word names; Command::message when it names none.
-Command command_named(std::string_view word) {
-    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return Command::message;
+// The command word's entry, or nullptr for any other word (a message).
+const LanguageWord<Command>* command_named(std::string_view word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
     const auto letter = static_cast<size_t>(word[0] - 'A');
-    for (int i = letter_index.start[letter]; i < letter_index.start[letter + 1]; ++i) {
-        if (same_word(command_words[i].word, word)) return command_words[i].command;
+    for (size_t i = command_index.start[letter]; i < command_index.start[letter + 1]; ++i) {
+        const LanguageWord<Command>& entry = command_words[command_index.entry[i]];
+        if (same_word(entry.word, word)) return &entry;
     }
-    return Command::message;
+    return nullptr;
 }
 
 }  // namespace
 
 ProgramRun::Then ProgramRun::command(std::string_view word) {
-    int16_t dx = 0;
-    int16_t dy = 0;
     // The word is current_word, which the commands read on into: it is used
     // only here, and copied where a message needs it.
-    const Command named = command_named(word);
-    switch (named) {
+    const LanguageWord<Command>* entry = command_named(word);
+    if (entry == nullptr) {
+        const std::string message(word);
+        if (send_message(actor_, message)) {
+            // A label of this program: the run goes on from there.
+            skip_rest_ = false;
+        } else if (message.find(':') == std::string::npos) {
+            error("Bad command " + message);
+        }
+        // A message with a target that reaches nobody is ignored.
+        return Then::done;
+    }
+    int16_t dx = 0;
+    int16_t dy = 0;
+    switch (entry->meaning) {
         case Command::go:
             direction(dx, dy);
             if (!step(dx, dy, true)) retry_ = true;
@@ -170,12 +120,12 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
             if (condition()) return Then::run_rest_of_line;
             break;
         case Command::shoot:
-        case Command::throwstar: {
+        case Command::throw_star: {
             direction(dx, dy);
             const int16_t x = self().x;
             const int16_t y = self().y;
             if (in_board_grid(x + dx, y + dy)) {
-                const bool bullet = named == Command::shoot;
+                const bool bullet = entry->meaning == Command::shoot;
                 const bool fired =
                     fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
                 if (fired && bullet) queue_sound(2, shoot_sound);
@@ -186,12 +136,12 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
         }
         case Command::give:
         case Command::take:
-            return give_or_take(named == Command::take);
+            return give_or_take(entry->meaning == Command::take);
         case Command::end:
             position() = -1;
             current_char = 0;
             break;
-        case Command::endgame:
+        case Command::end_game:
             world_state.health = 0;
             // The sidebar must not go on showing the health the game ended with.
             update_sidebar_after_health_drop();
@@ -261,17 +211,6 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
         case Command::bind:
             bind();
             break;
-        case Command::message: {
-            const std::string message(word);
-            if (send_message(actor_, message)) {
-                // A label of this program: the run goes on from there.
-                skip_rest_ = false;
-            } else if (message.find(':') == std::string::npos) {
-                error("Bad command " + message);
-            }
-            // A message with a target that reaches nobody is ignored.
-            break;
-        }
     }
     return Then::done;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "world/data_model.h"
 
@@ -12,6 +13,21 @@ namespace {
 
 std::string_view cut_to_word_length(std::string_view text) {
     return text.substr(0, std::min<size_t>(text.size(), max_word_length));
+}
+
+// The parts of a message as views into it, each cut to 20 characters: the
+// target before the first ":" (true when there is one) and the label.
+bool split_parts(std::string_view message, std::string_view& target, std::string_view& label) {
+    size_t colon = 0;
+    while (colon < message.size() && message[colon] != ':') ++colon;
+    if (colon == message.size()) {
+        target = {};
+        label = cut_to_word_length(message);
+        return false;
+    }
+    target = cut_to_word_length(message.substr(0, colon));
+    label = cut_to_word_length(message.substr(colon + 1));
+    return true;
 }
 
 // Whether the actor's first line is "@" and the name that read_word reads
@@ -39,11 +55,11 @@ struct Target {
     std::string name;
 
     explicit Target(std::string_view text) {
-        if (same_word(text, "ALL")) {
+        if (same_word(text, target_all)) {
             kind = TargetKind::all;
-        } else if (same_word(text, "OTHERS")) {
+        } else if (same_word(text, target_others)) {
             kind = TargetKind::others;
-        } else if (same_word(text, "SELF")) {
+        } else if (same_word(text, target_self)) {
             kind = TargetKind::self;
         } else {
             name = text;
@@ -88,16 +104,11 @@ struct Message {
     bool restart = false;
 
     Message(std::string_view message, std::string_view prefix) {
-        std::string_view label = message;
-        size_t colon = 0;
-        while (colon < message.size() && message[colon] != ':') ++colon;
-        if (colon < message.size()) {
-            has_target = true;
-            target = Target(cut_to_word_length(message.substr(0, colon)));
-            label = message.substr(colon + 1);
-        }
-        label = cut_to_word_length(label);
-        restart = same_word(label, "RESTART");
+        std::string_view target_part;
+        std::string_view label;
+        has_target = split_parts(message, target_part, label);
+        if (has_target) target = Target(target_part);
+        restart = same_word(label, restart_label);
         if (prefix.size() + label.size() > sizeof short_search_) {
             long_search_.assign(prefix);
             long_search_.append(label);
@@ -144,6 +155,16 @@ bool find_receiver(int16_t sender, const Message& message, int16_t& cursor, int1
 }
 
 }  // namespace
+
+SplitMessage split_message(std::string_view message) {
+    std::string_view target;
+    std::string_view label;
+    SplitMessage split;
+    split.has_target = split_parts(message, target, label);
+    split.target = target;
+    split.label = label;
+    return split;
+}
 
 bool next_target(int16_t sender, int16_t& cursor, std::string_view target) {
     return next_of(sender, cursor, Target(target));
