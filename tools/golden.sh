@@ -65,8 +65,7 @@ EOF
   rm -rf "$worlds"
 
   # The shipped world (as the build compiles it), walked and shot through for
-  # a while: its objects,
-  # scrolls, items and sounds.
+  # a while: its objects, scrolls, items and sounds.
   local run="$out/stress/DEMO"
   mkdir -p "$run"
   cp build/release/share/yeb/* "$run/"
