@@ -18,7 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP"};
+const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP", "YEB.DAT"};
+
+// The shipped files as the build made them: the files of worlds/, and the
+// resource library packed from its help texts in the build tree's data folder.
+std::map<std::string, std::string> built_shipped_files() {
+    std::map<std::string, std::string> files = folder_contents(YEB_SOURCE_DIR "/worlds");
+    const fs::path data =
+        (fs::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
+    files["YEB.DAT"] = folder_contents(data.string())["YEB.DAT"];
+    return files;
+}
 
 class Installing : public ::testing::Test {
   protected:
@@ -43,8 +53,7 @@ class Installing : public ::testing::Test {
 
     // The tree under usr (a prefix) holds every installed file.
     void expect_installed_tree(const fs::path& usr) {
-        const std::map<std::string, std::string> sources =
-            folder_contents(YEB_SOURCE_DIR "/worlds");
+        const std::map<std::string, std::string> sources = built_shipped_files();
         const std::map<std::string, std::string> data =
             folder_contents((usr / "share/yeb").string());
         for (const char* name : shipped_names) {
