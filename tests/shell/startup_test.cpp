@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/input.h"
@@ -15,7 +16,7 @@ namespace yeb {
 namespace {
 
 class StartupTest : public testing::FolderTest {
-protected:
+  protected:
     void SetUp() override {
         FolderTest::SetUp();
         start_world_name = default_start_world_name;
@@ -35,7 +36,8 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << "-> " << c.world;
 }
 
-class CommandLineTest : public StartupTest, public ::testing::WithParamInterface<CommandLineCase> {};
+class CommandLineTest : public StartupTest,
+                        public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(CommandLineTest, WorldNames) {
     parse_command_line(GetParam().parameters);
@@ -45,12 +47,13 @@ TEST_P(CommandLineTest, WorldNames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(CommandLineCase{{"MYWORLD.YEB"}, "MYWORLD"}, CommandLineCase{{"A.B"}, "A.B"},
-                      CommandLineCase{{"AB.CDE"}, "AB"},
-                      CommandLineCase{{"AB.CDEF"}, "AB.CDEF"}, CommandLineCase{{"ABCD"}, "ABCD"}, CommandLineCase{{"WORLD1.SAV"}, "WORLD1"},
+                      CommandLineCase{{"AB.CDE"}, "AB"}, CommandLineCase{{"AB.CDEF"}, "AB.CDEF"},
+                      CommandLineCase{{"ABCD"}, "ABCD"}, CommandLineCase{{"WORLD1.SAV"}, "WORLD1"},
                       CommandLineCase{{".YEB"}, ".YEB"}, CommandLineCase{{"X.YEB"}, "X"},
                       CommandLineCase{{"FIRST", "SECOND.YEB"}, "SECOND"},
                       CommandLineCase{{"/Q", "/x"}, "DEMO"},
-                      CommandLineCase{{std::string(60, 'N')}, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"}));
+                      CommandLineCase{{std::string(60, 'N')},
+                                      "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"}));
 
 TEST_F(StartupTest, SwitchTChoosesTheTimerClockInEitherCase) {
     for (const char* parameter : {"/T", "/t"}) {
@@ -125,12 +128,29 @@ TEST_F(StartupTest, CellOrderHoldsEveryPlayfieldCellOnce) {
     }
 }
 
-TEST_F(StartupTest, WorldTableRowsPadTheNameTo11Characters) {
+// The table names exactly the worlds the build ships (the world files of
+// its data folder), each by a line of the name padded to 11 and a title.
+TEST_F(StartupTest, TheWorldTableTitlesEveryShippedWorld) {
+    const std::filesystem::path data =
+        (std::filesystem::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().extension() == ".YEB") shipped.insert(entry.path().stem().string());
+    }
+    ASSERT_FALSE(shipped.empty()) << data;
+
     fill_world_table();
-    EXPECT_EQ(world_table_count, 7);
-    EXPECT_EQ(world_table[0].file_name.view(), "DEMO");
-    EXPECT_EQ(world_table[0].display_line.view().substr(0, 11), "DEMO       ");
-    EXPECT_GT(world_table[0].display_line.size(), 11);
+    std::set<std::string> tabled;
+    for (int i = 0; i < world_table_count; ++i) {
+        const std::string name = world_table[i].file_name.str();
+        const std::string_view line = world_table[i].display_line.view();
+        tabled.insert(name);
+        ASSERT_LE(name.size(), 10u) << name;
+        EXPECT_EQ(line.substr(0, 11), name + std::string(11 - name.size(), ' ')) << name;
+        EXPECT_GT(line.size(), 11u) << name << ": no title";
+        EXPECT_NE(line[11], ' ') << name;
+    }
+    EXPECT_EQ(tabled, shipped);
 }
 
 TEST_F(StartupTest, StartProgramShowsTheTitleBoardAndEndsCleanly) {
