@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/game_folder.h"
 #include "platform/options.h"
+#include "replay/recorder.h"
+#include "replay/session.h"
 #include "frontends/terminal/terminal_backend.h"
 #if YEB_HAVE_SDL
 #include "frontends/sdl/sdl_backend.h"
@@ -35,6 +37,7 @@ std::function<void()> release_frontend;
 // changes not yet saved in the editor is saved first, and the user is told
 // where.
 void end_at_once() {
+    yeb::replay::session_closing();
     const std::string recovery = yeb::save_editor_recovery();
     if (release_frontend) release_frontend();
     if (!recovery.empty()) {
@@ -121,8 +124,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!enter_game_folder(options)) return yeb::platform::exit_bad_usage;
+    std::string identity = yeb::platform::version_text(yeb::version, yeb::commit);
+    identity.pop_back();  // its line end
+    yeb::replay::set_program_identity(identity);
     if (options.frontend == Frontend::headless) {
-        return yeb::platform::run_automated(options, yeb::start_program);
+        return yeb::replay::run_automated(options, yeb::start_program);
     }
 
     std::string reasons;
@@ -130,6 +136,13 @@ int main(int argc, char** argv) {
     if (!backend) {
         std::fprintf(stderr, "yeb: no frontend could start:\n%s", reasons.c_str());
         return 1;
+    }
+    if (!options.record_file.empty() || !options.replay_file.empty()) {
+        // The session runs on the virtual clock, held back to real time.
+        const int exit_code = yeb::replay::run_interactive_session(
+            options, *backend, yeb::start_program, [&backend] { backend.reset(); });
+        backend.reset();
+        return exit_code;
     }
     yeb::platform::install_backend(backend.get());
     const int exit_code = yeb::start_program(options.program_parameters);

@@ -13,6 +13,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # The icon (libpng), the Debian package (dpkg-shlibdeps), and the checks of
 # the manual page and the desktop entry.
 packages+=(libpng-dev dpkg-dev groff-base desktop-file-utils)
+# Pictures: PNG screenshots (libpng) and animated GIF captures (giflib).
+packages+=(libgif-dev zlib1g-dev)
 # The console font that tools/make_font.py reads, and what it takes to look at
 # the window under Xvfb: a window manager (full screen), typing into it, and
 # screenshots.

@@ -14,6 +14,7 @@ namespace {
 
 int16_t last_result = io_ok;
 int writes_until_failure = 0;
+FileWatcher* file_watcher = nullptr;
 std::string game_folder_path;
 
 int16_t result_from_errno(int error, int16_t fallback) {
@@ -120,6 +121,8 @@ std::string io_result_text() {
 
 void fail_write_after(int n) { writes_until_failure = n; }
 
+void watch_files(FileWatcher* watcher) { file_watcher = watcher; }
+
 std::string resolve_file_name(std::string_view name) {
     const std::string exact = game_path(name);
     if (name.empty() || exists_exactly(exact)) return exact;
@@ -146,6 +149,7 @@ bool open_for_reading(std::string_view name, File& file) {
     file.descriptor = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.descriptor < 0) {
         set_result(result_from_errno(errno, io_file_not_found));
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
     struct stat info {};
@@ -153,8 +157,10 @@ bool open_for_reading(std::string_view name, File& file) {
         ::close(file.descriptor);
         file.descriptor = -1;
         set_result(io_access_denied);
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
+    if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, true);
     set_result(io_ok);
     return true;
 }
@@ -365,6 +371,7 @@ std::vector<std::string> find_files(std::string_view extension) {
         names.emplace_back(name);
     }
     ::closedir(directory);
+    if (file_watcher != nullptr) file_watcher->listed(extension, names);
     set_result(io_ok);
     return names;
 }

@@ -86,6 +86,22 @@ bool delete_file(std::string_view name);
 // (compared without regard to case), in the order the folder lists them.
 std::vector<std::string> find_files(std::string_view extension);
 
+// Watches what the program reads from the folder: a recorded session notes
+// each file and listing, a replayed one compares them and gives the program
+// the listings it had.
+class FileWatcher {
+public:
+    virtual ~FileWatcher() = default;
+    // The program opened the file at path for reading under the name it asked
+    // for, or (found false) tried to and there was none.
+    virtual void opened_for_reading(std::string_view name, const std::string& path,
+                                    bool found) = 0;
+    // The program listed the folder; the watcher may change the list.
+    virtual void listed(std::string_view extension, std::vector<std::string>& names) = 0;
+};
+// nullptr: nobody watches.
+void watch_files(FileWatcher* watcher);
+
 // Test hook: the n-th write from now fails as a full disk would (n >= 1);
 // 0 turns the failure off.
 void fail_write_after(int n);

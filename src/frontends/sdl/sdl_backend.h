@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontends/realtime.h"
+#include "frontends/screenshots.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -111,6 +112,8 @@ class SdlBackend final : public RealtimeBackend {
     void drop_repeats_of(int scancode);
     void toggle_fullscreen();
     void request_close();
+    // F12 or Print Screen: the screen at the size the window shows it.
+    void take_screenshot();
     bool blink_visible(Clock::time_point now) const;
     // Whether the window shows something other than the screen would now.
     bool frame_wanted(Clock::time_point now) const;
@@ -146,6 +149,8 @@ class SdlBackend final : public RealtimeBackend {
     uint8_t presented_border_ = 0;
     bool window_dirty_ = true;
     int frames_presented_ = 0;
+    ScreenshotNotice notice_;
+    bool presented_notice_ = false;
 };
 
 // The factory the program calls; nullptr (and the reason, if asked for)

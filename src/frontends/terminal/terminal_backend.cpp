@@ -172,6 +172,11 @@ void TerminalBackend::hang_up() {
 
 void TerminalBackend::queue_keys() {
     for (const TerminalKey& key : parsed_keys_) {
+        if (key.extended && key.byte == scan_f12) {
+            // Taken by the terminal frontend, never seen by the program.
+            notice_.take(screen, ShownPicture{}, Clock::now());
+            continue;
+        }
         const size_t length = key.extended ? 2 : 1;
         if (keyboard_.size() + length > keyboard_capacity) continue;
         if (!keyboard_.empty() && key == last_queued_) continue;  // an auto-repeat
@@ -236,6 +241,7 @@ void TerminalBackend::wait_while_too_small() {
 bool TerminalBackend::present_needed(Clock::time_point now) const {
     if (output_failed_) return false;
     return frame_wanted_ || screen.generation != presented_generation_ ||
+           notice_.showing(now) != presented_notice_ ||
            (renderer_.has_blinking_cells() && blink_visible(now) != presented_blink_visible_);
 }
 
@@ -243,8 +249,9 @@ void TerminalBackend::present_if_due(Clock::time_point now) {
     if (!present_needed(now) || now - last_present_at_ < frame_interval) return;
     const bool visible = blink_visible(now);
     frame_.clear();
-    renderer_.render(screen, visible, (columns_ - screen_width) / 2, (rows_ - screen_height) / 2,
-                     frame_);
+    presented_notice_ = notice_.showing(now);
+    renderer_.render(presented_notice_ ? notice_.compose(screen) : screen, visible,
+                     (columns_ - screen_width) / 2, (rows_ - screen_height) / 2, frame_);
     write_out(frame_);
     frame_wanted_ = false;
     presented_generation_ = screen.generation;
@@ -253,12 +260,12 @@ void TerminalBackend::present_if_due(Clock::time_point now) {
 }
 
 Clock::time_point TerminalBackend::next_event(Clock::time_point now) const {
-    auto next = Clock::time_point::max();
+    auto next = notice_.ends();
     if (present_needed(now)) {
         next = last_present_at_ + frame_interval;
     } else if (renderer_.has_blinking_cells()) {
         const auto phases = (now - started_at_) / blink_half_period;
-        next = started_at_ + (phases + 1) * blink_half_period;
+        next = std::min(next, started_at_ + (phases + 1) * blink_half_period);
     }
     if (parser_.waiting()) next = std::min(next, last_input_at_ + escape_timeout);
     return next;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frontends/realtime.h"
+#include "frontends/screenshots.h"
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/key_parser.h"
 #include "frontends/terminal/renderer.h"
@@ -118,6 +119,9 @@ private:
     std::string frame_;
 
     std::atomic<uint16_t> speaker_hz_{0};
+    // F12 takes a screenshot; its notice is shown over the picture.
+    ScreenshotNotice notice_;
+    bool presented_notice_ = false;
 };
 
 // Opens the terminal on standard input and output and returns its backend,

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "replay/session.h"
 #include "test_support.h"
 
 namespace yeb::platform {
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(
         ScriptErrorCase{"wait 10\npress enter\n", 2,
-                        "unknown line \"press enter\" (a line is wait, key, type or dump)"},
+                        "unknown line \"press enter\" (a line is wait, key, type, dump or png)"},
         ScriptErrorCase{"# fine\n\nkey entr\n", 3, "unknown key name \"entr\""},
         ScriptErrorCase{"key\n", 1, "key needs a key name"},
         ScriptErrorCase{"key shift+a\n", 1, "unknown key name \"shift+a\""},
@@ -300,7 +301,7 @@ TEST_F(ScriptRunnerTest, KeysWaitInTheKeyboardUntilTheProgramReadsThem) {
 
 TEST_F(ScriptRunnerTest, DumpLinesWriteTheScreenAsItIsThenAndTheEndWritesTheOutputs) {
     std::filesystem::create_directory("shots");
-    start("wait 10\ndump shots/early.txt\nwait 10\n", AutomationOutputs{"final.txt", "sound.log"});
+    start("wait 10\ndump shots/early.txt\nwait 10\n", AutomationOutputs{"final.txt", "sound.log", ""});
     write_text_at(0, 0, 0x1E, "early");
     backend.sleep_ms(1);    // the first wait is taken at 1 ms
     backend.sleep_ms(150);  // the dump line is due at 101 ms
@@ -366,6 +367,8 @@ class RunAutomatedTest : public testing::FolderTest {
         FolderTest::TearDown();
     }
 };
+
+using replay::run_automated;
 
 TEST_F(RunAutomatedTest, AProgramThatQuitsByItselfGivesItsCodeAndItsLastPicture) {
     write_file("run.txt", "wait 100\nkey enter\n");

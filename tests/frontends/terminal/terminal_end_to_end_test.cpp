@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -258,12 +262,15 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
 // keys end it, and the terminal is given back as it was.
 class GameInPty : public DemoInPty {
 protected:
-    void SetUp() override {
+    void SetUp() override { start({"yeb", "--terminal"}); }
+    // Runs the program with these arguments in a fresh folder with the world.
+    void start(const std::vector<std::string>& arguments) {
         folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
                                    std::filesystem::copy_options::overwrite_existing);
-        launch(YEB_BINARY, {"yeb", "--terminal"}, folder_.string());
+        launch(YEB_BINARY, arguments, folder_.string());
     }
     void TearDown() override {
         DemoInPty::TearDown();
@@ -283,6 +290,72 @@ TEST_F(GameInPty, TitleScreenAppearsAndTheQuitKeysEndTheProgramCleanly) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expect_terminal_restored();
+}
+
+TEST_F(GameInPty, F12WritesAScreenshotAndNamesItWithoutTheGameSeeingTheKey) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("\x1b[24~");
+    EXPECT_TRUE(wait_for_picture("Screenshot: yeb-"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 4u);  // DEMO.YEB and the three files
+    EXPECT_TRUE(names[1].ends_with(".ans") && names[2].ends_with(".png") &&
+                names[3].ends_with(".txt"));
+    std::ifstream text(folder_ / names[3]);
+    std::stringstream content;
+    content << text.rdbuf();
+    // The screen as the game drew it: the notice is not in it.
+    EXPECT_NE(content.str().find("Pick a command:"), std::string::npos);
+    EXPECT_EQ(content.str().find("Screenshot:"), std::string::npos);
+    type("q");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    type("y");
+    const int status = wait_for_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A session recorded in the terminal and killed: the file holds everything
+// up to its last record and replays on the headless clock without a
+// difference.
+class RecordedGameInPty : public GameInPty {
+protected:
+    void SetUp() override { start({"yeb", "--terminal", "--record", "session.rec"}); }
+};
+
+TEST_F(RecordedGameInPty, AKilledRecordingReplaysUpToItsLastKey) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("s");  // the game speed
+    EXPECT_TRUE(wait_for_picture("Game speed:"));
+    type("\x1b[D");
+    type("\r");
+    type("q");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    usleep(1'200'000);  // a check or so after the last key
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+
+    std::ifstream in(folder_ / "session.rec");
+    std::stringstream recording;
+    recording << in.rdbuf();
+    EXPECT_EQ(recording.str().find("\nend "), std::string::npos);
+    EXPECT_NE(recording.str().find("key "), std::string::npos);
+    EXPECT_NE(recording.str().find(" q\n"), std::string::npos);
+
+    const std::string command = std::string("cd ") + folder_.string() + " && " + YEB_BINARY +
+                                " --headless --replay session.rec 2>replay.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream report_file(folder_ / "replay.txt");
+    std::stringstream report;
+    report << report_file.rdbuf();
+    EXPECT_NE(report.str().find("The replay matched the recording"), std::string::npos)
+        << report.str();
+    EXPECT_NE(report.str().find("4 keys; the recording was cut short there"), std::string::npos)
+        << report.str();
 }
 
 TEST_F(DemoInPty, SmallTerminalGetsARequestAndTheGameWaits) {
