@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
-targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer"
+targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer pack_library"
 cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets
 
 corpus=$(mktemp -d)
@@ -23,6 +23,7 @@ trap 'rm -rf "$corpus"' EXIT
 mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpus/findings"
 cp worlds/*.YEB "$corpus/world/"
 cp worlds/*.HLP "$corpus/help/"
+build/fuzz/tools/pack_library "$corpus/help/YEB.DAT" worlds/*.HLP
 # The boards of the shipped world, one file each.
 world=worlds/DEMO.YEB
 length=$(stat -c %s "$world")
