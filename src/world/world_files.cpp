@@ -333,8 +333,7 @@ bool save_world(std::string_view name, std::string_view ext) {
     return saved;
 }
 
-void save_world_prompt(std::string_view prompt, ShortString<50>& default_name,
-                       std::string_view ext) {
+void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, std::string_view ext) {
     std::string name = default_name.str();
     prompt_file_name(prompt, ext, name, enter_file_name);
     if (input_key == key_escape || name.empty()) return;

@@ -16,7 +16,7 @@ namespace yeb {
 namespace {
 
 class StartupTest : public testing::FolderTest {
-  protected:
+protected:
     void SetUp() override {
         FolderTest::SetUp();
         start_world_name = default_start_world_name;
@@ -36,8 +36,7 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << "-> " << c.world;
 }
 
-class CommandLineTest : public StartupTest,
-                        public ::testing::WithParamInterface<CommandLineCase> {};
+class CommandLineTest : public StartupTest, public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(CommandLineTest, WorldNames) {
     parse_command_line(GetParam().parameters);
@@ -47,13 +46,12 @@ TEST_P(CommandLineTest, WorldNames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(CommandLineCase{{"MYWORLD.YEB"}, "MYWORLD"}, CommandLineCase{{"A.B"}, "A.B"},
-                      CommandLineCase{{"AB.CDE"}, "AB"}, CommandLineCase{{"AB.CDEF"}, "AB.CDEF"},
-                      CommandLineCase{{"ABCD"}, "ABCD"}, CommandLineCase{{"WORLD1.SAV"}, "WORLD1"},
+                      CommandLineCase{{"AB.CDE"}, "AB"},
+                      CommandLineCase{{"AB.CDEF"}, "AB.CDEF"}, CommandLineCase{{"ABCD"}, "ABCD"}, CommandLineCase{{"WORLD1.SAV"}, "WORLD1"},
                       CommandLineCase{{".YEB"}, ".YEB"}, CommandLineCase{{"X.YEB"}, "X"},
                       CommandLineCase{{"FIRST", "SECOND.YEB"}, "SECOND"},
                       CommandLineCase{{"/Q", "/x"}, "DEMO"},
-                      CommandLineCase{{std::string(60, 'N')},
-                                      "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"}));
+                      CommandLineCase{{std::string(60, 'N')}, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"}));
 
 TEST_F(StartupTest, SwitchTChoosesTheTimerClockInEitherCase) {
     for (const char* parameter : {"/T", "/t"}) {
