@@ -2,7 +2,6 @@
 // window, and the world picked shows its title board.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,9 +94,7 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
 // by name; each one picked starts, and the sidebar names it.
 TEST_F(ChooserRunTest, TheShippedWorldsAreListedByTheirTitlesAndEachOneStarts) {
     ProgramRunRequest request;
-    const std::filesystem::path data =
-        (std::filesystem::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
-    for (const auto& [name, content] : folder_contents(data.string())) {
+    for (const auto& [name, content] : folder_contents(YEB_SHIPPED_FOLDER)) {
         if (name.ends_with(".YEB")) request.files[name] = content;
     }
     new_world();

@@ -5,7 +5,6 @@
 // text is the one shown.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -18,18 +17,9 @@
 namespace yeb::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr DumpRegion window_region{5, 3, 50, 19};
 
-std::string shipped(const std::string& name) {
-    if (name == "YEB.DAT") {
-        const fs::path data =
-            (fs::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
-        return folder_contents(data.string())[name];
-    }
-    return folder_contents(YEB_SOURCE_DIR "/worlds")[name];
-}
+std::string shipped(const std::string& name) { return folder_contents(YEB_SHIPPED_FOLDER)[name]; }
 
 class HelpLibraryRun : public FolderTest {
   protected:

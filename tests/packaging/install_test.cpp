@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP", "YEB.DAT"};
 
-// The shipped files as the build made them: the files of worlds/, and the
-// resource library packed from its help texts in the build tree's data folder.
-std::map<std::string, std::string> built_shipped_files() {
-    std::map<std::string, std::string> files = folder_contents(YEB_SOURCE_DIR "/worlds");
-    const fs::path data =
-        (fs::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
-    files["YEB.DAT"] = folder_contents(data.string())["YEB.DAT"];
-    return files;
-}
-
 class Installing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -53,15 +43,16 @@ class Installing : public ::testing::Test {
 
     // The tree under usr (a prefix) holds every installed file.
     void expect_installed_tree(const fs::path& usr) {
-        const std::map<std::string, std::string> sources = built_shipped_files();
+        const std::map<std::string, std::string> shipped = folder_contents(YEB_SHIPPED_FOLDER);
         const std::map<std::string, std::string> data =
             folder_contents((usr / "share/yeb").string());
         for (const char* name : shipped_names) {
             EXPECT_EQ(data.count(name), 1u) << name;
-            EXPECT_TRUE(data.count(name) && data.at(name) == sources.at(name)) << name;
+            EXPECT_TRUE(data.count(name) && data.at(name) == shipped.at(name)) << name;
         }
         EXPECT_EQ(data.size(), std::size(shipped_names));
         EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb"));
+        EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb-world"));
         EXPECT_EQ(folder_contents((usr / "share/applications").string())["yeb.desktop"],
                   folder_contents(YEB_SOURCE_DIR "/packaging")["yeb.desktop"]);
         const std::string manual = folder_contents((usr / "share/man/man6").string())["yeb.6.gz"];

@@ -129,13 +129,11 @@ TEST_F(StartupTest, CellOrderHoldsEveryPlayfieldCellOnce) {
 // The table names exactly the worlds the build ships (the world files of
 // its data folder), each by a line of the name padded to 11 and a title.
 TEST_F(StartupTest, TheWorldTableTitlesEveryShippedWorld) {
-    const std::filesystem::path data =
-        (std::filesystem::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
     std::set<std::string> shipped;
-    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    for (const auto& entry : std::filesystem::directory_iterator(YEB_SHIPPED_FOLDER)) {
         if (entry.path().extension() == ".YEB") shipped.insert(entry.path().stem().string());
     }
-    ASSERT_FALSE(shipped.empty()) << data;
+    ASSERT_FALSE(shipped.empty());
 
     fill_world_table();
     std::set<std::string> tabled;

@@ -2,7 +2,7 @@
 // reads them: every line fits the window, every link followed in the window
 // itself leads where it says, and the pages hang together: each one is
 // reached from its text's contents and leads back there. The editor help's
-// complete example plays as the page says.
+// complete example passes the world checker and plays as the page says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/program_check.h"
 #include "e2e/run_program.h"
 #include "elements/element_table.h"
 #include "platform/input.h"
@@ -53,9 +54,7 @@ class ShippedHelpTest : public testing::FolderTest {
     void SetUp() override {
         FolderTest::SetUp();
         set_window_geometry(5, 3, 50, 18);
-        const fs::path data =
-            (fs::path(YEB_BINARY).parent_path() / YEB_DATA_FROM_BINARY).lexically_normal();
-        fs::copy_file(data / "YEB.DAT", folder / "YEB.DAT");
+        fs::copy_file(fs::path(YEB_SHIPPED_FOLDER) / "YEB.DAT", folder / "YEB.DAT");
         TextWindow window;
         init_text_window(window);
         load_window_text("GAME", window);  // reads the library's directory
@@ -209,6 +208,11 @@ TEST_F(ShippedHelpTest, TheCompleteExampleOfTheEditorHelpPlaysAsItSays) {
         if (in_example && line.starts_with(' ')) program += line.substr(1) + "\r";
     }
     ASSERT_TRUE(program.starts_with("@Shopkeeper\r")) << program;
+    // The world checker finds nothing in it.
+    const std::vector<uint8_t> text(program.begin(), program.end());
+    for (const ProgramFinding& finding : check_program(text, ProgramContext{})) {
+        ADD_FAILURE() << "line " << finding.line << ": " << finding.message;
+    }
 
     new_world();
     board.title = "Shop";
