@@ -1,6 +1,6 @@
-// Helpers for the tools that build worlds from code (the shipped world, the
-// performance suite's stress worlds): tiles, actors and boards put in place
-// the way the editor leaves them.
+// Helpers for building worlds from code (the performance suite's stress
+// worlds): tiles, actors and boards put in place the way the editor leaves
+// them.
 #pragma once
 
 #include <cstdint>
