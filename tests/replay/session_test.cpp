@@ -36,11 +36,18 @@ class TypingFrontend : public Backend {
     std::vector<std::vector<uint8_t>> keys_to_type;  // one key each: a byte, or 0 and a scan code
     std::vector<bool> shifted;
     int sleeps_between_keys = 5;
+    // Types the next key whenever asked with none waiting, instead of after
+    // sleeps, for tests that must not depend on how long the sleeps take.
+    bool types_when_asked = false;
     int sleeps = 0;
     int64_t slept_ms = 0;
     int ticks_started = 0;
 
-    bool key_waiting() override { return !keyboard_.empty(); }
+    bool key_waiting() override {
+        if (types_when_asked && keyboard_.empty()) type_next();
+        return !keyboard_.empty();
+    }
+    size_t typed() const { return typed_; }
     uint8_t next_key_byte() override {
         const auto [byte, shift] = keyboard_.front();
         keyboard_.pop_front();
@@ -55,10 +62,7 @@ class TypingFrontend : public Backend {
         ++sleeps;
         slept_ms += milliseconds;
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        if (sleeps % sleeps_between_keys == 0 && typed_ < keys_to_type.size()) {
-            for (uint8_t byte : keys_to_type[typed_]) keyboard_.push_back({byte, shifted[typed_]});
-            ++typed_;
-        }
+        if (sleeps % sleeps_between_keys == 0) type_next();
     }
     void wait_for_key_or(int milliseconds) override { sleep_ms(milliseconds); }
     platform::TimeOfDay time_of_day() override { return {}; }
@@ -66,6 +70,12 @@ class TypingFrontend : public Backend {
     void stop_periodic_tick() override {}
 
   private:
+    void type_next() {
+        if (typed_ >= keys_to_type.size()) return;
+        for (uint8_t byte : keys_to_type[typed_]) keyboard_.push_back({byte, shifted[typed_]});
+        ++typed_;
+    }
+
     std::deque<std::pair<uint8_t, bool>> keyboard_;
     bool shift_ = false;
     size_t typed_ = 0;
@@ -150,12 +160,12 @@ TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhileButEscape)
     TypingFrontend person;
     person.keys_to_type = {{'q'}, {27}, {0, 0x48}};
     person.shifted = {false, false, false};
-    person.sleeps_between_keys = 1;
+    person.types_when_asked = true;
     PacedBackend paced(person, PacedBackend::Keys::ignored);
     int escapes = 0;
     paced.on_escape = [&] { ++escapes; };
-    for (int i = 0; i < 6; ++i) paced.sleep_ms(5);  // each sleep lets one key be typed
-    ASSERT_GE(person.sleeps, 3);
+    for (int i = 0; i < 6; ++i) paced.sleep_ms(5);  // the clock moves: the frontend is asked
+    ASSERT_EQ(person.typed(), 3u);
     EXPECT_FALSE(paced.key_waiting());
     EXPECT_FALSE(person.key_waiting());  // taken from the frontend and dropped
     EXPECT_EQ(escapes, 1);
