@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/mouse_queue.h"
 #include "platform/backend.h"
 
 namespace yeb::platform {
@@ -30,6 +31,8 @@ public:
     // and its scan code. shift: a shift key is held for this key.
     void type_key(uint8_t code, bool shift = false);
     void type_text(std::string_view text);
+    // Puts a mouse event after the keys typed so far.
+    void use_mouse(const MouseEvent& event) { mouse_.push(event); }
     bool keyboard_empty() const { return keyboard_.empty(); }
 
     // Called whenever the clock has moved, with the new time. The automation
@@ -55,6 +58,7 @@ public:
     bool key_waiting() override;
     uint8_t next_key_byte() override;
     bool shift_held() override { return shift_held_; }
+    bool next_mouse_event(MouseEvent& event) override;
     void speaker_on(uint16_t frequency_hz) override;
     void speaker_off() override;
     void delay_ms(int milliseconds) override;
@@ -75,6 +79,7 @@ private:
     void starve_check(int64_t waited_us);
 
     std::deque<KeyByte> keyboard_;
+    MouseQueue mouse_;
     bool shift_held_ = false;
     int64_t now_us_ = 0;
     int64_t idle_us_ = 0;

@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(
         ScriptErrorCase{"wait 10\npress enter\n", 2,
-                        "unknown line \"press enter\" (a line is wait, key, type or dump)"},
+                        "unknown line \"press enter\" (a line is wait, key, type, dump, click, "
+                        "rclick, drag or wheel)"},
         ScriptErrorCase{"# fine\n\nkey entr\n", 3, "unknown key name \"entr\""},
         ScriptErrorCase{"key\n", 1, "key needs a key name"},
         ScriptErrorCase{"key shift+a\n", 1, "unknown key name \"shift+a\""},
