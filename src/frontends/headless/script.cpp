@@ -153,9 +153,11 @@ std::optional<std::string> parse_mouse_line(const std::string& word, std::string
     command.kind = ScriptCommandKind::mouse;
     std::vector<int> n;
     const auto cells_wanted = [&](size_t cells) {
-        return word + " needs " + (cells == 1 ? "a column" : "two columns and rows") +
-               " (0 to 79) and " + (cells == 1 ? "a row" : "rows") +
-               " (0 to 24) of the screen, not " + quoted(argument);
+        return word +
+               (cells == 1 ? " needs a column (0 to 79) and a row (0 to 24) of the screen"
+                           : " needs two cells of the screen, each a column (0 to 79) and a "
+                             "row (0 to 24)") +
+               ", not " + quoted(argument);
     };
     const auto on_screen = [&](size_t cells) {
         if (!read_numbers(argument, 2 * cells, 0, screen_width - 1, n)) return false;
