@@ -335,6 +335,7 @@ std::string_view selection_step() {
     if (input_delta_x != 0 || input_delta_y != 0) {
         move_cursor_to(static_cast<int16_t>(e.cursor_x + input_delta_x),
                        static_cast<int16_t>(e.cursor_y + input_delta_y));
+        input_key = key_none;  // the arrow (or keypad digit) is used up
     }
     input_delta_x = 0;
     input_delta_y = 0;
@@ -349,6 +350,7 @@ std::string_view selection_step() {
     input_mouse = platform::MouseEvent{};
 
     std::string_view label;
+    std::string message;
     bool done = true;
     switch (upper_case(input_key)) {
         case key_none:
@@ -358,8 +360,8 @@ std::string_view selection_step() {
             break;
         case key_ctrl_c:
             region_clipboard = copy_region(before);
-            show_editor_message("Copied " + std::to_string(before.width()) + " x " +
-                                std::to_string(before.height()));
+            message = "Copied " + std::to_string(before.width()) + " x " +
+                      std::to_string(before.height());
             input_key = key_none;
             break;
         case key_ctrl_x:
@@ -392,6 +394,7 @@ std::string_view selection_step() {
         draw_region(selected_region(), true);
         write_region_size(selected_region());
     }
+    if (!message.empty()) show_editor_message(message);
     return label;
 }
 
