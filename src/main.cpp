@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/game_folder.h"
 #include "platform/options.h"
+#include "replay/recorder.h"
+#include "replay/session.h"
 #include "frontends/terminal/terminal_backend.h"
 #if YEB_HAVE_SDL
 #include "frontends/sdl/sdl_backend.h"
@@ -25,22 +28,25 @@ namespace {
 using yeb::platform::Frontend;
 using yeb::platform::Options;
 
-#if YEB_HAVE_SDL
-yeb::platform::SdlBackend* open_window = nullptr;
+// What gives the frontend back before the program ends at once: the window
+// closed, or the terminal restored.
+std::function<void()> release_frontend;
 
-// The window was closed: the program ends at once, but a world with changes
-// not yet saved in the editor is saved first, and the user is told where.
-void close_window() {
+// The user ended the program from the frontend (closed the window, or quit at
+// the terminal's request for more room): it ends at once, but a world with
+// changes not yet saved in the editor is saved first, and the user is told
+// where.
+void end_at_once() {
+    yeb::replay::session_closing();
     const std::string recovery = yeb::save_editor_recovery();
+    if (release_frontend) release_frontend();
     if (!recovery.empty()) {
         std::fprintf(stderr,
                      "yeb: the world being edited had changes not yet saved; they are in %s\n",
                      std::filesystem::absolute(yeb::platform::game_path(recovery)).c_str());
     }
-    if (open_window != nullptr) open_window->shut_down();
     std::exit(0);
 }
-#endif
 
 // ---- Frontend choice ----------------------------------------------------------
 // The one place that picks the backend of an interactive run: a forced
@@ -57,10 +63,10 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
         yeb::platform::SdlSettings settings;
         if (options.volume_percent) settings.volume = *options.volume_percent;
         settings.mute = options.muted;
-        settings.on_close_requested = close_window;
+        settings.on_close_requested = end_at_once;
         std::string reason;
-        if (auto window = yeb::platform::create_sdl_backend(settings, &reason)) {
-            open_window = static_cast<yeb::platform::SdlBackend*>(window.get());
+        if (auto window = yeb::platform::SdlBackend::create(settings, &reason)) {
+            release_frontend = [window = window.get()] { window->shut_down(); };
             return window;
         }
         note("window", reason);
@@ -70,7 +76,11 @@ std::unique_ptr<yeb::platform::Backend> make_interactive_backend(const Options& 
 #endif
     if (options.frontend == Frontend::automatic || options.frontend == Frontend::terminal) {
         std::string reason;
-        if (auto terminal = yeb::platform::create_terminal_backend(reason)) return terminal;
+        if (auto terminal = yeb::platform::create_terminal_backend(reason)) {
+            terminal->on_quit_requested = end_at_once;
+            release_frontend = [terminal = terminal.get()] { terminal->shut_down(); };
+            return terminal;
+        }
         note("terminal", reason);
     }
     return nullptr;
@@ -114,8 +124,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!enter_game_folder(options)) return yeb::platform::exit_bad_usage;
+    std::string identity = yeb::platform::version_text(yeb::version, yeb::commit);
+    identity.pop_back();  // its line end
+    yeb::replay::set_program_identity(identity);
     if (options.frontend == Frontend::headless) {
-        return yeb::platform::run_automated(options, yeb::start_program);
+        return yeb::replay::run_automated(options, yeb::start_program);
     }
 
     std::string reasons;
@@ -123,6 +136,13 @@ int main(int argc, char** argv) {
     if (!backend) {
         std::fprintf(stderr, "yeb: no frontend could start:\n%s", reasons.c_str());
         return 1;
+    }
+    if (!options.record_file.empty() || !options.replay_file.empty()) {
+        // The session runs on the virtual clock, held back to real time.
+        const int exit_code = yeb::replay::run_interactive_session(
+            options, *backend, yeb::start_program, [&backend] { backend.reset(); });
+        backend.reset();
+        return exit_code;
     }
     yeb::platform::install_backend(backend.get());
     const int exit_code = yeb::start_program(options.program_parameters);

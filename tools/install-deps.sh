@@ -2,22 +2,50 @@
 # Installs the packages that building and testing need, when they are missing.
 # Debian 12: installs with apt-get as root (or through sudo); elsewhere it says
 # what is missing and stops.
+#
+#   bash tools/install-deps.sh [web] [browser]
+#
+# web: what building the page takes (Emscripten, and Python to serve it);
+# browser: what testing the page takes (Chromium and Node.js with npm).
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
 # The icon (libpng), the Debian package (dpkg-shlibdeps), and the checks of
 # the manual page and the desktop entry.
 packages+=(libpng-dev dpkg-dev groff-base desktop-file-utils)
+# Pictures: PNG screenshots (libpng) and animated GIF captures (giflib).
+packages+=(libgif-dev zlib1g-dev)
 # The console font that tools/make_font.py reads, and what it takes to look at
 # the window under Xvfb: a window manager (full screen), typing into it, and
 # screenshots.
 packages+=(console-setup-linux openbox xdotool imagemagick)
+
+# Commands that another package than Debian's may bring (Node.js from its
+# makers' own packages includes npm): asked for only when the command is
+# missing.
+commands=()
+for group in "$@"; do
+  case "$group" in
+    web) packages+=(emscripten python3) ;;
+    browser)
+      packages+=(chromium)
+      commands+=(node:nodejs npm:npm)
+      ;;
+    *)
+      echo "yeb: unknown group \"$group\" (web, browser)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
+done
+for entry in "${commands[@]}"; do
+  command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry#*:}")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -58,7 +58,29 @@ bool in_playfield(int x, int y) {
     return x >= 1 && x <= board_width && y >= 1 && y <= board_height;
 }
 
-const BoardChoiceServices board_choice_services{choose_board, add_board, board_title_of};
+// The board's title on the playfield's top row.
+void draw_board_title() {
+    if (board.title.empty()) {
+        write_text_at(26, 0, black_on_grey, " Untitled ");
+    } else {
+        std::string framed;
+        framed.reserve(static_cast<size_t>(board.title.size()) + 2);
+        framed += ' ';
+        framed += board.title.view();
+        framed += ' ';
+        write_text_at((59 - board.title.size()) / 2, 0, black_on_grey, framed);
+    }
+}
+
+// Adding a board draws the new board, over the title row: the title is put
+// back.
+void add_board_and_show_title() {
+    add_board();
+    draw_board_title();
+}
+
+const BoardChoiceServices board_choice_services{choose_board, add_board_and_show_title,
+                                                board_title_of};
 
 // Runs the parameter dialog of actor actor_index on the editor's copy slot.
 void edit_parameters_of(int16_t actor_index) {
@@ -228,6 +250,7 @@ std::string_view board_information_command() {
     const auto settings_before = stored_settings();
     board_information();
     redraw_board();
+    draw_board_title();
     const bool only_title = world_state.current_board == board_before &&
                             stored_settings() == settings_before && board.title != title_before;
     return only_title ? "board title" : "board info";
@@ -754,16 +777,7 @@ void redraw_editor() {
     redraw_playfield_border();
     draw_editor_sidebar();
     redraw_board();
-    if (board.title.empty()) {
-        write_text_at(26, 0, black_on_grey, " Untitled ");
-    } else {
-        std::string framed;
-        framed.reserve(static_cast<size_t>(board.title.size()) + 2);
-        framed += ' ';
-        framed += board.title.view();
-        framed += ' ';
-        write_text_at((59 - board.title.size()) / 2, 0, black_on_grey, framed);
-    }
+    draw_board_title();
 }
 
 // --- Changing cells ------------------------------------------------------------------
@@ -932,7 +946,7 @@ void run_editor() {
     editor_state = EditorState{};
     if (world_state.current_board != 0) switch_board(world_state.current_board);
     redraw_editor();
-    if (world.last_board == 0) add_board();
+    if (world.last_board == 0) add_board_and_show_title();
     reset_undo_history();
 
     while (!editor_state.leave_requested) editor_pass();

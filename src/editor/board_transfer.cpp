@@ -76,7 +76,7 @@ bool import_board() {
     const std::string file_name = board_file_name.str() + std::string(board_file_extension);
     platform::File file;
     platform::open_for_reading(file_name, file);
-    if (check_io_error()) return false;
+    if (check_io_error("Importing " + file_name)) return false;
 
     std::vector<uint8_t> block;
     const bool read = read_checked_board(file, file_name, block);
@@ -96,8 +96,9 @@ void export_board() {
     if (!ask_board_file_name("Export board")) return;
     const std::string file_name = board_file_name.str() + std::string(board_file_extension);
     platform::File file;
+    const std::string doing = "Exporting " + file_name;
     platform::begin_replace(file_name, file);
-    if (check_io_error()) return;
+    if (check_io_error(doing)) return;
 
     // A board too large to store has been reported and stays unpacked.
     if (!pack_board()) {
@@ -117,7 +118,7 @@ void export_board() {
     } else {
         platform::abort_replace(file);
     }
-    check_io_error();
+    check_io_error(doing);
 }
 
 }  // namespace

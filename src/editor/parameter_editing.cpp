@@ -77,7 +77,7 @@ bool run_board_prompt(int16_t actor_index, bool interactive, int row, const Elem
         const std::string title =
             boards.board_title_of ? boards.board_title_of(actor.param3, true) : std::string();
         write_text_at(prompt_column, row, white_on_blue,
-                      "Room: " + title.substr(0, room_title_shown));
+                      "Room: " + fit_field(title, room_title_shown));
         return false;
     }
     const ElementKind kind = kind_of_actor(actor);

@@ -5,6 +5,7 @@
 // ahead_of_keys).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -18,6 +19,15 @@ class MouseQueue {
     // engine takes.
     void key_byte_queued() { ++key_bytes_queued_; }
     void key_byte_taken() { ++key_bytes_taken_; }
+    // A key byte still waiting was thrown away: waiting_index 0 is the one
+    // the engine would take next. The events after it move up a place.
+    void key_byte_dropped(size_t waiting_index) {
+        const uint64_t place = key_bytes_taken_ + waiting_index;
+        for (Entry& entry : events_) {
+            if (entry.key_bytes_before > place) --entry.key_bytes_before;
+        }
+        --key_bytes_queued_;
+    }
 
     void push(const MouseEvent& event) { events_.push_back({event, key_bytes_queued_}); }
     bool empty() const { return events_.empty(); }

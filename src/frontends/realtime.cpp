@@ -6,7 +6,9 @@ namespace yeb::platform {
 
 RealtimeBackend::~RealtimeBackend() { stop_periodic_tick(); }
 
-TimeOfDay RealtimeBackend::time_of_day() {
+TimeOfDay RealtimeBackend::time_of_day() { return system_time_of_day(); }
+
+TimeOfDay system_time_of_day() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

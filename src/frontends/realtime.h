@@ -11,6 +11,9 @@
 
 namespace yeb::platform {
 
+// The local time of day from the system clock.
+TimeOfDay system_time_of_day();
+
 class RealtimeBackend : public Backend {
 public:
     ~RealtimeBackend() override;

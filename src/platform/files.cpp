@@ -14,6 +14,7 @@ namespace {
 
 int16_t last_result = io_ok;
 int writes_until_failure = 0;
+FileWatcher* file_watcher = nullptr;
 std::string game_folder_path;
 
 int16_t result_from_errno(int error, int16_t fallback) {
@@ -30,7 +31,13 @@ int16_t result_from_errno(int error, int16_t fallback) {
     }
 }
 
-void set_result(int16_t code) { last_result = code; }
+// The last read failed because the file ended before the bytes asked for.
+bool last_read_ran_short = false;
+
+void set_result(int16_t code) {
+    last_result = code;
+    last_read_ran_short = false;
+}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -89,7 +96,32 @@ int16_t take_io_result() {
 
 int16_t peek_io_result() { return last_result; }
 
+std::string io_result_text() {
+    switch (last_result) {
+        case io_ok:
+            return "";
+        case io_file_not_found:
+            return "file not found";
+        case io_path_not_found:
+            return "folder not found";
+        case io_too_many_open_files:
+            return "too many files open";
+        case io_access_denied:
+            return "access denied";
+        case io_disk_read_error:
+            return last_read_ran_short ? "file too short" : "read error";
+        case io_disk_write_error:
+            return "write error";
+        case io_file_not_open:
+            return "file not open";
+        default:
+            return "error " + std::to_string(last_result);
+    }
+}
+
 void fail_write_after(int n) { writes_until_failure = n; }
+
+void watch_files(FileWatcher* watcher) { file_watcher = watcher; }
 
 std::string resolve_file_name(std::string_view name) {
     const std::string exact = game_path(name);
@@ -117,6 +149,7 @@ bool open_for_reading(std::string_view name, File& file) {
     file.descriptor = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file.descriptor < 0) {
         set_result(result_from_errno(errno, io_file_not_found));
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
     struct stat info {};
@@ -124,8 +157,10 @@ bool open_for_reading(std::string_view name, File& file) {
         ::close(file.descriptor);
         file.descriptor = -1;
         set_result(io_access_denied);
+        if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, false);
         return false;
     }
+    if (file_watcher != nullptr) file_watcher->opened_for_reading(name, file.path, true);
     set_result(io_ok);
     return true;
 }
@@ -215,6 +250,7 @@ bool read_block(File& file, void* buffer, size_t count) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             set_result(io_disk_read_error);
+            last_read_ran_short = got == 0;
             return false;
         }
         done += static_cast<size_t>(got);
@@ -335,6 +371,7 @@ std::vector<std::string> find_files(std::string_view extension) {
         names.emplace_back(name);
     }
     ::closedir(directory);
+    if (file_watcher != nullptr) file_watcher->listed(extension, names);
     set_result(io_ok);
     return names;
 }

@@ -47,6 +47,9 @@ std::string game_path(std::string_view name);
 // The result of the last operation; reading it clears it.
 int16_t take_io_result();
 int16_t peek_io_result();
+// The last result in a few words for the user ("file not found", "file too
+// short" for a read that met the end of the file); empty after a success.
+std::string io_result_text();
 
 // The existing file whose name matches without regard to case (the exact
 // name first), or the name itself when none does.
@@ -82,6 +85,22 @@ bool delete_file(std::string_view name);
 // The names of the files in the game folder whose name ends in extension
 // (compared without regard to case), in the order the folder lists them.
 std::vector<std::string> find_files(std::string_view extension);
+
+// Watches what the program reads from the folder: a recorded session notes
+// each file and listing, a replayed one compares them and gives the program
+// the listings it had.
+class FileWatcher {
+public:
+    virtual ~FileWatcher() = default;
+    // The program opened the file at path for reading under the name it asked
+    // for, or (found false) tried to and there was none.
+    virtual void opened_for_reading(std::string_view name, const std::string& path,
+                                    bool found) = 0;
+    // The program listed the folder; the watcher may change the list.
+    virtual void listed(std::string_view extension, std::vector<std::string>& names) = 0;
+};
+// nullptr: nobody watches.
+void watch_files(FileWatcher* watcher);
 
 // Test hook: the n-th write from now fails as a full disk would (n >= 1);
 // 0 turns the failure off.

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -11,14 +12,20 @@ int16_t input_delta_y = 0;
 bool input_shift_held = false;
 uint8_t input_key = 0;
 platform::MouseEvent input_mouse;
+bool input_key_extended = false;
 std::string key_queue;
 
 namespace {
 
 constexpr size_t key_queue_capacity = 255;
 
-void queue_key(uint8_t key) {
-    if (key_queue.size() < key_queue_capacity) key_queue.push_back(static_cast<char>(key));
+// For each key in key_queue, whether it came as an extended key.
+std::vector<bool> queued_extended;
+
+void queue_key(uint8_t key, bool extended) {
+    if (key_queue.size() >= key_queue_capacity) return;
+    key_queue.push_back(static_cast<char>(key));
+    queued_extended.push_back(extended);
 }
 
 }  // namespace
@@ -29,7 +36,9 @@ void init_input() {
     input_shift_held = false;
     input_key = 0;
     input_mouse = platform::MouseEvent{};
+    input_key_extended = false;
     key_queue.clear();
+    queued_extended.clear();
 }
 
 bool read_shift_state() { return platform::backend().shift_held(); }
@@ -40,22 +49,27 @@ void read_input() {
     input_shift_held = false;
     input_mouse = platform::MouseEvent{};
 
+    // Keys put into the queue directly count as typed.
+    queued_extended.resize(key_queue.size(), false);
     platform::Backend& keyboard = platform::backend();
     while (keyboard.key_waiting()) {
         const uint8_t key = keyboard.next_key_byte();
         // 0 introduces an extended key; Ctrl-A and Ctrl-B are taken the same way.
         if (key <= 2) {
-            queue_key(static_cast<uint8_t>(keyboard.next_key_byte() | 128));
+            queue_key(static_cast<uint8_t>(keyboard.next_key_byte() | 128), true);
         } else {
-            queue_key(key);
+            queue_key(key, false);
         }
     }
 
     if (key_queue.empty()) {
         input_key = 0;
+        input_key_extended = false;
     } else {
         input_key = static_cast<uint8_t>(key_queue.front());
+        input_key_extended = queued_extended.front();
         key_queue.erase(0, 1);
+        queued_extended.erase(queued_extended.begin());
     }
 
     switch (input_key) {

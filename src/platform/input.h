@@ -55,6 +55,9 @@ extern uint8_t input_key;
 // The mouse event delivered by this poll; its action is none when there was
 // none (always when a key was delivered).
 extern platform::MouseEvent input_mouse;
+// Whether input_key came as an extended key (0 and a scan code) rather than
+// as a typed character; the two share the codes 128..255.
+extern bool input_key_extended;
 // Keys taken from the keyboard but not yet delivered, oldest first; at most
 // 255.
 extern std::string key_queue;

@@ -85,7 +85,9 @@ class Parser {
         if (name == "--mute") return flag([&] { options.muted = true; });
 
         const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
-                                 name == "--sound-log" || name == "--volume" || name == "--folder";
+                                 name == "--sound-log" || name == "--volume" || name == "--folder" ||
+                                 name == "--record" || name == "--replay" || name == "--png" ||
+                                 name == "--gif" || name == "--from" || name == "--to";
         if (!takes_value) return "unknown option " + std::string(name);
 
         std::string value;
@@ -94,7 +96,8 @@ class Parser {
         } else if (index_ + 1 < arguments_.size() && !arguments_[index_ + 1].starts_with("--")) {
             value = arguments_[++index_];
         }
-        const bool is_number = name == "--seed" || name == "--volume";
+        const bool is_number =
+            name == "--seed" || name == "--volume" || name == "--from" || name == "--to";
         if (value.empty()) {
             return std::string(name) + (is_number            ? " needs a number"
                                         : name == "--folder" ? " needs a folder name"
@@ -109,12 +112,27 @@ class Parser {
             options.dump_file = value;
         } else if (name == "--sound-log") {
             options.sound_log_file = value;
+        } else if (name == "--record") {
+            options.record_file = value;
+        } else if (name == "--replay") {
+            options.replay_file = value;
+        } else if (name == "--png") {
+            options.png_file = value;
+        } else if (name == "--gif") {
+            options.gif_file = value;
+        } else if (name == "--from" || name == "--to") {
+            const std::optional<int64_t> tick = parse_number(value, 0, 999'999'999);
+            if (!tick) {
+                return std::string(name) + " needs a tick, a whole number from 0 to 999999999, not \"" +
+                       value + "\"";
+            }
+            (name == "--from" ? options.gif_from_tick : options.gif_to_tick) = *tick;
         } else if (name == "--seed") {
             const std::optional<int64_t> seed = parse_number(value, 0, UINT32_MAX);
             if (!seed)
                 return "--seed needs a whole number from 0 to 4294967295, not \"" + value + "\"";
             options.seed = static_cast<uint32_t>(*seed);
-            seed_given_ = true;
+            options.seed_given = true;
         } else {
             const std::optional<int64_t> volume = parse_number(value, 0, 100);
             if (!volume)
@@ -136,23 +154,40 @@ class Parser {
 
     std::string check(const Options& options) const {
         const bool headless = options.frontend == Frontend::headless;
-        if (headless && options.script_file.empty()) return "--headless needs --script FILE";
+        const bool replay = !options.replay_file.empty();
+        if (!options.record_file.empty() && replay) return "choose one of --record and --replay";
+        if (headless && options.script_file.empty() && !replay) {
+            return "--headless needs --script FILE or --replay FILE";
+        }
+        if (!options.script_file.empty() && replay) return "choose one of --script and --replay";
+        if (replay && !options.program_parameters.empty()) {
+            return "a replay takes its world and switches from the recording, not \"" +
+                   options.program_parameters.front() + "\"";
+        }
         if (!headless) {
             const char* automation_option = !options.script_file.empty()      ? "--script"
-                                            : seed_given_                     ? "--seed"
+                                            : options.seed_given              ? "--seed"
                                             : !options.dump_file.empty()      ? "--dump"
                                             : !options.sound_log_file.empty() ? "--sound-log"
+                                            : !options.png_file.empty()       ? "--png"
+                                            : !options.gif_file.empty()       ? "--gif"
                                                                               : nullptr;
             if (automation_option != nullptr) {
                 return std::string(automation_option) + " works only with --headless";
             }
+        }
+        if (options.gif_file.empty() && (options.gif_from_tick || options.gif_to_tick)) {
+            return std::string(options.gif_from_tick ? "--from" : "--to") + " works only with --gif";
+        }
+        if (options.gif_from_tick && options.gif_to_tick &&
+            *options.gif_to_tick <= *options.gif_from_tick) {
+            return "--to must come after --from";
         }
         return "";
     }
 
     const std::vector<std::string>& arguments_;
     size_t index_ = 0;
-    bool seed_given_ = false;
     std::string frontend_error_;
 };
 
@@ -176,7 +211,7 @@ one, on the world named in yeb.cfg, or DEMO. /T makes the game clock count
 timer ticks only.
 
 Frontends:
-  --sdl              a window
+  --sdl              a window (F11 or Alt+Enter: full screen and back)
   --terminal         the terminal the program was started in
   --headless         no screen, keyboard or sound: an automated run (below)
   Without one of these the program opens a window when a display is there and
@@ -185,6 +220,11 @@ Frontends:
 Sound:
   --volume N         speaker volume, 0 to 100
   --mute             no sound
+Recording and replaying (any frontend):
+  --record FILE      record the session into FILE as it goes: every key, the
+                     files read and a check of the game once a second
+  --replay FILE      play a recording back at its own speed (headless: as
+                     fast as possible) and stop where it diverges
 Game folder:
   --folder DIR       play in the folder DIR
   Without --folder the game folder is the current folder, unless the program
@@ -203,9 +243,15 @@ Other:
   --version          show the version
   --help, -h         show this text
 
+In the window and the terminal, F12 (and Print Screen in the window) writes a
+screenshot into the current folder: yeb-DATE-TIME.png, .txt and .ans.
+
 Automated runs:
   yeb --headless --script FILE [--seed N] [--dump FILE] [--sound-log FILE]
+      [--png FILE] [--gif FILE [--from TICK] [--to TICK]] [--record FILE]
       [WORLD] [/T]
+  yeb --headless --replay FILE [--seed N] [--dump FILE] [--png FILE]
+      [--gif FILE [--from TICK] [--to TICK]]
 
   The whole program runs as fast as the machine allows on a virtual clock that
   starts at 0 and moves only while the program waits, so that the same script,
@@ -217,6 +263,14 @@ Automated runs:
                      when shut-down began, before it was cleared.
   --sound-log FILE   write every change of the speaker, one a line: the virtual
                      time in milliseconds, then "on HZ" or "off"
+  --png FILE         at the end, write the screen as a 640 x 350 PNG
+  --gif FILE         write what the screen shows as an animated GIF, one frame
+                     per change at its own time; --from and --to limit it to
+                     the periodic ticks (18.2 a second) between them
+  --replay FILE      drive the run by a recording instead of a script; it
+                     ends with the recording (exit code 0) or where the
+                     replay diverges (exit code 4, with a report). --seed
+                     then replaces the recorded seed.
 
   Script lines, one a line; blank lines and lines starting with # are skipped:
     wait H           let the program run on for H hundredths of a second
@@ -228,6 +282,7 @@ Automated runs:
     type TEXT        press the characters of TEXT (all after one space) in
                      turn; code-page-437 glyphs in UTF-8 type their characters
     dump FILE        write the screen as it is now to FILE
+    png FILE         write the screen as it is now to FILE as a PNG
     click X Y        click the left mouse button on the screen cell in column X
                      (0 to 79) and row Y (0 to 24), as the dump numbers them
                      from 0; board cell (x, y) is column x - 1, row y - 1
@@ -240,18 +295,20 @@ Automated runs:
   Keys wait in the keyboard until the program reads them, so keys with no wait
   between them arrive at once; the mouse's events wait among them in the
   order of the lines. The first lines are taken when the program first waits
-  or reads the keyboard; a wait counts from the moment it is taken. The run ends when the last line has been taken (exit code 0), so end
-  with a wait to let the program act on the last keys; it ends earlier when
-  the program quits by itself (its own exit code).
+  or reads the keyboard; a wait counts from the moment it is taken. The run
+  ends when the last line has been taken (exit code 0), so end with a wait to
+  let the program act on the last keys; it ends earlier when the program
+  quits by itself (its own exit code).
 
   Dump format: 25 lines of 80 characters, each cell's character as its
   code-page-437 glyph in UTF-8 (character 0 as a space); a line "--"; then 25
   lines of 160 lowercase hexadecimal digits, each cell's attribute as two
   digits, left to right.
 
-Exit codes: the game's own (0 after a normal quit); 2 for bad options or a bad
-script (reported with its line number; nothing is run); 3 when a dump or the
-sound log could not be written.
+Exit codes: the game's own (0 after a normal quit); 2 for bad options, a bad
+script or recording (reported with its line number; nothing is run); 3 when
+an output (dump, sound log, picture, capture, recording) could not be
+written; 4 when a replay diverged from its recording.
 )";
 }
 

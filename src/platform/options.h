@@ -26,11 +26,20 @@ struct Options {
     bool muted = false;
     std::string game_folder;  // --folder DIR; empty: by the game folder rule
 
+    // Recorded and replayed sessions (any frontend).
+    std::string record_file;  // empty: not recorded
+    std::string replay_file;  // empty: not a replay
+
     // Automated runs (only with the headless frontend).
     std::string script_file;
     uint32_t seed = 0;
+    bool seed_given = false;
     std::string dump_file;       // empty: no final dump
     std::string sound_log_file;  // empty: no sound log
+    std::string png_file;        // empty: no final picture
+    std::string gif_file;        // empty: no animated capture
+    std::optional<int64_t> gif_from_tick;
+    std::optional<int64_t> gif_to_tick;
 
     // Everything that is not one of our options, in order: the world name
     // and the switches such as /T.
@@ -54,5 +63,6 @@ std::string version_text(const char* version, const char* commit);
 // The exit codes of the program besides the game's own.
 constexpr int exit_bad_usage = 2;      // bad options or script; nothing was run
 constexpr int exit_output_failed = 3;  // a dump or sound log could not be written
+constexpr int exit_replay_diverged = 4;  // a replay differed from its recording
 
 }  // namespace yeb::platform

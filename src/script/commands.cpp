@@ -76,6 +76,8 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
         current_char = 0;
     } else if (word == "ENDGAME") {
         world_state.health = 0;
+        // The sidebar must not go on showing the health the game ended with.
+        update_sidebar_after_health_drop();
     } else if (word == "IDLE") {
         turn_ends_ = true;
     } else if (word == "RESTART") {

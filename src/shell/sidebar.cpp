@@ -64,14 +64,15 @@ void draw_play_form() {
     write_text_at(65, 23, white_on_blue, " Quit");
 }
 
+constexpr size_t world_name_width = screen_width - 69;
+
 void draw_title_form() {
     choose_number(false, 66, 21, "Game speed:;FS", game_speed);
 
     write_text_at(62, 7, black_on_cyan, " W ");
     write_text_at(65, 7, yellow_on_blue, " World:");
-    const std::string_view name = world_state.world_name.empty() ? std::string_view("Untitled")
-                                                                 : world_state.world_name.view();
-    write_text_at(69, 8, white_on_blue, name);
+    write_world_name_field(world_state.world_name.empty() ? std::string_view("Untitled")
+                                                          : world_state.world_name.view());
 
     write_text_at(62, 11, black_on_grey, " P ");
     write_text_at(65, 11, white_on_blue, " Play");
@@ -169,6 +170,21 @@ void update_sidebar() {
         figure += ' ';
         write_text_at(69, 4, yellow_on_blue, figure);
     }
+}
+
+void update_sidebar_after_health_drop() {
+    if (play_as_kind == kind_player) write_text_at(72, 7, yellow_on_blue, "        ");
+    update_sidebar();
+}
+
+std::string fit_field(std::string_view text, size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width == 0) return "";
+    return std::string(text.substr(0, width - 1)) + '\xAF';
+}
+
+void write_world_name_field(std::string_view name) {
+    write_text_at(69, 8, white_on_blue, fit_field(name, world_name_width));
 }
 
 }  // namespace yeb

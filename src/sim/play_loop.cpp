@@ -105,11 +105,14 @@ void run_game(bool dissolve_in) {
     update_sidebar();
 
     if (first_title_run) {
-        show_about();
+        // The sidebar names the world to come while the About text shows.
         if (!start_world_name.empty()) {
             clear_sidebar_row(8);
-            write_text_at(69, 8, 0x1F, start_world_name.view());
-            if (!load_world(start_world_name.view(), ".YEB", true)) new_world();
+            write_world_name_field(start_world_name.view());
+        }
+        show_about();
+        if (!start_world_name.empty() && !load_world(start_world_name.view(), ".YEB", true)) {
+            new_world();
         }
         return_board = world_state.current_board;
         switch_board(0);

@@ -6,6 +6,7 @@
 #include "platform/attributes.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 namespace yeb {
 
@@ -16,6 +17,12 @@ constexpr uint8_t cursor_colour = black_on_grey;
 // A line never holds more characters than a window line can keep, whatever
 // the window's width.
 constexpr int line_capacity = 50;
+
+// Typing stops at this length, and joining lines too.
+int typing_limit() { return std::min(window_width - 8, line_capacity); }
+
+// A short low note when a key cannot be taken because its line is full.
+void refuse() { queue_sound(1, "\x20\x01"); }
 
 // Removes the current line. target_line is where the editor goes on its next
 // step: the new last line when the last line was removed. Otherwise the
@@ -64,7 +71,7 @@ bool type_character(std::string& line, int cursor_column, bool insert_mode, char
         line.push_back(character);
         return true;
     }
-    if (length >= window_width - 8 || length >= line_capacity) return false;
+    if (length >= typing_limit()) return false;
     line.insert(static_cast<size_t>(cursor_column - 1), 1, character);
     return true;
 }
@@ -144,16 +151,34 @@ void edit_text(TextWindow& window) {
                     cursor_column = 1;
                 }
                 break;
+            case key_home:
+                cursor_column = 1;
+                break;
+            case key_end:
+                cursor_column = length + 1;
+                break;
             case key_backspace:
                 if (cursor_column > 1) {
                     line.erase(static_cast<size_t>(cursor_column - 2), 1);
                     line_changed = true;
                     cursor_column -= 1;
                 } else if (length == 0) {
-                    // A line with text is never joined to the one above.
                     remove_current_line(window, target);
                     target = window.current_line - 1;
                     cursor_column = window_width;
+                } else if (window.current_line > 1) {
+                    // Joins the line to the one above, where the cursor stays
+                    // between the two.
+                    ShortString<50>& above = window.line(window.current_line - 1);
+                    if (above.size() + length <= typing_limit()) {
+                        cursor_column = above.size() + 1;
+                        above = above.str() + line;
+                        window.lines.erase(window.lines.begin() + (window.current_line - 1));
+                        window.line_count -= 1;
+                        target = window.current_line - 1;
+                    } else {
+                        refuse();
+                    }
                 }
                 break;
             case key_insert:
@@ -171,10 +196,15 @@ void edit_text(TextWindow& window) {
             case key_escape:
                 break;
             default:
-                if (input_key >= 32 && type_character(line, cursor_column, insert_mode,
-                                                      static_cast<char>(input_key))) {
+                // Extended keys without a use here are not typed: their codes
+                // would read as characters in the program.
+                if (input_key < 32 || input_key_extended) break;
+                if (type_character(line, cursor_column, insert_mode,
+                                   static_cast<char>(input_key))) {
                     line_changed = true;
                     cursor_column += 1;
+                } else {
+                    refuse();
                 }
                 break;
         }

@@ -85,16 +85,17 @@ void save_high_scores() {
     for (int i = 1; i <= high_score_count; ++i) {
         serialise_high_score_entry(high_scores[i], &bytes[(i - 1) * high_score_entry_stored_size]);
     }
+    const std::string doing = "Saving " + file_name;
     platform::File file;
     platform::begin_replace(file_name, file);
-    if (check_io_error()) return;
+    if (check_io_error(doing)) return;
     platform::write_block(file, bytes.data(), bytes.size());
-    if (check_io_error()) {
+    if (check_io_error(doing)) {
         platform::abort_replace(file);
         return;
     }
     platform::commit_replace(file);
-    check_io_error();
+    check_io_error(doing);
 }
 
 void fill_high_score_list(TextWindow& window) {

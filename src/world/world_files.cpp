@@ -73,7 +73,7 @@ bool read_header(platform::File& file, const std::string& file_name, bool title_
                  StagedWorld& staged) {
     if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
     platform::read_block(file, pack_buffer.data(), world_header_size);
-    if (check_io_error()) return false;
+    if (check_io_error("Loading " + file_name)) return false;
 
     const int16_t marker = get_int16(&pack_buffer[0]);
     if (marker < world_format_marker) {
@@ -154,25 +154,26 @@ void install_world(StagedWorld& staged) {
 }
 
 // Writes one block; false (after the error window) when the write failed.
-bool write_checked(platform::File& file, const uint8_t* bytes, size_t count) {
+bool write_checked(platform::File& file, const uint8_t* bytes, size_t count,
+                   std::string_view doing) {
     platform::write_block(file, bytes, count);
-    return !check_io_error();
+    return !check_io_error(doing);
 }
 
-bool write_world(platform::File& file) {
+bool write_world(platform::File& file, std::string_view doing) {
     if (pack_buffer.size() < world_header_size) pack_buffer.resize(world_header_size);
     std::fill(pack_buffer.begin(), pack_buffer.begin() + world_header_size, 0);
     put_int16(&pack_buffer[0], world_format_marker);
     put_int16(&pack_buffer[2], world.last_board);
     serialise_world_state(world_state, &pack_buffer[world_state_offset]);
-    if (!write_checked(file, pack_buffer.data(), world_header_size)) return false;
+    if (!write_checked(file, pack_buffer.data(), world_header_size, doing)) return false;
 
     for (int16_t i = 0; i <= world.last_board; ++i) {
         const PackedBoard& slot = world.packed_boards[i];
         uint8_t size_bytes[2];
         put_uint16(size_bytes, slot.size());
-        if (!write_checked(file, size_bytes, sizeof size_bytes)) return false;
-        if (!write_checked(file, slot.data.data(), slot.data.size())) return false;
+        if (!write_checked(file, size_bytes, sizeof size_bytes, doing)) return false;
+        if (!write_checked(file, slot.data.data(), slot.data.size(), doing)) return false;
     }
     return true;
 }
@@ -186,13 +187,20 @@ void finish_save() {
 
 }  // namespace
 
-bool check_io_error() {
+bool check_io_error(std::string_view doing) {
+    const std::string what_went_wrong = platform::io_result_text();
     const int16_t code = platform::take_io_result();
     if (code == platform::io_ok) return false;
+    std::vector<std::string> lines = {io_error_lines.front()};
+    append_notice_text(lines, std::string(doing) + ": " + what_went_wrong);
+    // The window opens on the line naming the file, so that every line shows.
+    const auto naming_line = static_cast<int16_t>(lines.size());
+    lines.insert(lines.end(), io_error_lines.begin() + 1, io_error_lines.end());
     TextWindow window;
     init_text_window(window);
     window.title = "Error # " + std::to_string(code);
-    for (const std::string& line : io_error_lines) append_window_line(window, line);
+    for (const std::string& line : lines) append_window_line(window, line);
+    window.current_line = naming_line;
     open_window(window);
     run_text_window(window, false, false);
     close_window(window);
@@ -266,7 +274,7 @@ bool load_world(std::string_view name, std::string_view ext, bool title_only) {
 
     platform::File file;
     platform::open_for_reading(file_name, file);
-    if (check_io_error()) return false;
+    if (check_io_error("Loading " + file_name)) return false;
 
     // The whole file is read and checked before the world in memory is
     // touched, so every refusal leaves the previous world as it was.
@@ -290,19 +298,20 @@ bool save_world(std::string_view name, std::string_view ext) {
     write_text_at(63, 5, sidebar_text_colour, "Saving...");
 
     const std::string file_name = std::string(name.substr(0, max_name_length)) + std::string(ext);
+    const std::string doing = "Saving " + file_name;
     platform::File file;
     platform::begin_replace(file_name, file);
-    if (check_io_error()) {
+    if (check_io_error(doing)) {
         finish_save();
         return false;
     }
-    if (!write_world(file)) {
+    if (!write_world(file, doing)) {
         platform::abort_replace(file);
         finish_save();
         return false;
     }
     platform::commit_replace(file);
-    const bool saved = !check_io_error();
+    const bool saved = !check_io_error(doing);
     finish_save();
     return saved;
 }

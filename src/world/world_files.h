@@ -45,8 +45,10 @@ void save_world_prompt(std::string_view prompt, ShortString<50>& default_name, s
 bool choose_world(std::string_view ext);
 
 // False if the last file operation succeeded; otherwise shows the error
-// window for its result code and returns true. Reading the code clears it.
-bool check_io_error();
+// window for its result code, with a line naming what was being done and
+// what went wrong ("Loading NOPE.YEB: file not found"), and returns true.
+// Reading the code clears it.
+bool check_io_error(std::string_view doing);
 
 // Fills the window with the actor's program text, one line per line ended by
 // a carriage return, and a last line without one.

@@ -105,7 +105,7 @@ TEST(Automation, HelpAndBadOptions) {
     };
     const Case bad_cases[] = {
         {{"--frobnicate"}, "yeb: unknown option --frobnicate\n"},
-        {{"--headless"}, "yeb: --headless needs --script FILE\n"},
+        {{"--headless"}, "yeb: --headless needs --script FILE or --replay FILE\n"},
         {{"--headless", "--script", "no-such-script.txt"}, "yeb: cannot read the script"},
         {{"--volume", "200"}, "yeb: --volume needs a whole number from 0 to 100"},
     };

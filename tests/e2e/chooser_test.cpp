@@ -59,7 +59,12 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
         parse_dump(run.collected.at("error.txt"), &error);
     ASSERT_TRUE(error_window) << error;
     EXPECT_EQ(row_of(*error_window, 4, 25, 9), "Error # 2");
-    EXPECT_EQ(row_of(*error_window, 13, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
+    // The line naming the file is the current one, in the middle, so that
+    // every line shows.
+    EXPECT_EQ(row_of(*error_window, 12, 5 + (50 - 12) / 2, 11), "DOS Error: ");  // centred
+    EXPECT_EQ(row_of(*error_window, 13, 9, 35), "Loading NOWHERE.YEB: file not found");
+    EXPECT_EQ(row_of(*error_window, 15, 9, 29), "This may be caused by missing");
+    EXPECT_EQ(row_of(*error_window, 20, 9, 20), "for saving the game!");
 
     const std::optional<ScreenPicture> chooser =
         parse_dump(run.collected.at("chooser.txt"), &error);
@@ -79,6 +84,27 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
     EXPECT_TRUE(region_matches(run.dump, DumpRegion{69, 8, 4, 1}, {"DEMO"}, {"1f1f1f1f"}));
     EXPECT_TRUE(region_matches(run.dump, DumpRegion{62, 5, 15, 1}, {"Pick a command:"},
                                {"1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b"}));
+}
+
+// At start the About text shows before the start world is loaded; the
+// sidebar already names that world.
+TEST_F(ChooserRunTest, TheSidebarNamesTheStartWorldWhileTheAboutTextShows) {
+    ProgramRunRequest request;
+    request.files = {{"DEMO.YEB", demo_world()}, {"ABOUT.HLP", "A world of walls.\r\n"}};
+    request.arguments = {"DEMO"};
+    request.script = "wait 50\ndump about.txt\nkey esc\nwait 50\n";
+    request.collect = {"about.txt"};
+    const ProgramRun run = run_program(request);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_EQ(run.collected.count("about.txt"), 1u);
+    std::string error;
+    const std::optional<ScreenPicture> about = parse_dump(run.collected.at("about.txt"), &error);
+    ASSERT_TRUE(about) << error;
+    EXPECT_EQ(row_of(*about, 13, 9, 17), "A world of walls.");
+    EXPECT_EQ(row_of(*about, 8, 69, 11), "DEMO       ");
+    const std::optional<ScreenPicture> title = parse_dump(run.dump, &error);
+    ASSERT_TRUE(title) << error;
+    EXPECT_EQ(row_of(*title, 8, 69, 11), "DEMO       ");
 }
 
 }  // namespace

@@ -109,6 +109,29 @@ TEST_F(EditorEndToEndTest, ElementsPlacedInTheEditorAreInTheWorldItSaves) {
     EXPECT_EQ(board.tiles[30][12].kind, kind_player);
 }
 
+TEST_F(EditorEndToEndTest, TheBoardTitleStaysOnTheTopRow) {
+    const ProgramRun result =
+        run("wait 100\n"
+            "key e\n"  // a fresh world: board 1 is added and asks its title
+            "wait 50\n"
+            "type Garden\n"
+            "key enter\n"
+            "wait 50\n"
+            "dump added.txt\n"
+            "key i\n"
+            "wait 50\n"
+            "key esc\n"
+            "wait 50\n"
+            "dump informed.txt\n",
+            {}, {"added.txt", "informed.txt"});
+    for (const char* dump : {"added.txt", "informed.txt"}) {
+        SCOPED_TRACE(dump);
+        ASSERT_TRUE(result.collected.count(dump));
+        EXPECT_TRUE(region_matches(result.collected.at(dump), DumpRegion{26, 0, 8, 1},
+                                   {" Garden "}, {"7070707070707070"}));
+    }
+}
+
 TEST_F(EditorEndToEndTest, EDoesNothingWhenTheConfigurationDisablesTheEditor) {
     const ProgramRun result =
         run("wait 100\n"

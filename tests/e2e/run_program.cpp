@@ -210,18 +210,21 @@ ProgramRun run_program(const ProgramRunRequest& request) {
     const fs::path root = fresh_root();
     for (const auto& [name, content] : request.files)
         write_whole_file(root / "run" / name, content);
-    write_whole_file(root / "script.txt", request.script);
-    std::vector<std::string> arguments = {"--folder",
-                                          (root / "run").string(),
-                                          "--headless",
-                                          "--script",
-                                          (root / "script.txt").string(),
-                                          "--seed",
-                                          std::to_string(request.seed),
-                                          "--dump",
-                                          (root / "dump.txt").string(),
-                                          "--sound-log",
-                                          (root / "sound.log").string()};
+    std::vector<std::string> arguments = {"--folder", (root / "run").string(), "--headless"};
+    if (request.recording.empty()) {
+        write_whole_file(root / "script.txt", request.script);
+        arguments.insert(arguments.end(), {"--script", (root / "script.txt").string(), "--seed",
+                                           std::to_string(request.seed)});
+    } else {
+        write_whole_file(root / "replay.rec", request.recording);
+        arguments.insert(arguments.end(), {"--replay", (root / "replay.rec").string()});
+        if (request.replay_seed) {
+            arguments.insert(arguments.end(), {"--seed", std::to_string(*request.replay_seed)});
+        }
+    }
+    arguments.insert(arguments.end(), {"--dump",
+                                       (root / "dump.txt").string(),
+                                       "--sound-log", (root / "sound.log").string()});
     arguments.insert(arguments.end(), request.arguments.begin(), request.arguments.end());
     ProgramRun run = run_in(root, arguments);
     run.dump = read_whole_file(root / "dump.txt", &run.dump_written);

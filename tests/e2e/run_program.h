@@ -48,6 +48,10 @@ struct ProgramRunRequest {
     std::vector<std::string> arguments;
     // Files of the run's folder to read back afterwards (the script's dumps).
     std::vector<std::string> collect;
+    // Instead of the script: the text of a recording to replay (--replay).
+    // The seed is then the recording's, unless replay_seed is given.
+    std::string recording;
+    std::optional<uint32_t> replay_seed;
 };
 
 struct ProgramRun {

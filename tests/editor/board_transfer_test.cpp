@@ -177,6 +177,7 @@ TEST_F(TransferTest, ImportingAMissingFileShowsTheErrorWindowAndKeepsTheBoard) {
     EXPECT_FALSE(transfer(true, "nope", {key_enter}));
 
     EXPECT_TRUE(showed("Error # 2"));
+    EXPECT_TRUE(showed("Importing NOPE.BRD: file not found"));
     EXPECT_EQ(packed_current_board(), before);
     EXPECT_EQ(world.packed_boards[0].data, stored);
 }
@@ -283,6 +284,7 @@ TEST_F(TransferTest, AFailedExportKeepsTheOldFileAndTheBoard) {
 
         platform::fail_write_after(0);
         EXPECT_TRUE(showed("Error # 101"));
+        EXPECT_TRUE(showed("Exporting ROOM.BRD: write error"));
         EXPECT_EQ(read_file("ROOM.BRD"), "the old board file");
         EXPECT_EQ(files_here(), std::vector<std::string>{"ROOM.BRD"});
         EXPECT_EQ(packed_current_board(), before);

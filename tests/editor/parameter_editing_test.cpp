@@ -196,13 +196,25 @@ TEST_F(ParameterEditingTest, TheDialogShowsTheHeadingAndTheKindsName) {
     EXPECT_TRUE(world_modified);
 }
 
-TEST_F(ParameterEditingTest, ThePassageShowsTenCharactersOfItsRoom) {
-    title_for_boards = "A very long title";
-    const int16_t index = place(kind_passage);
-    board.actors[index].param3 = 2;
-    run_parameter_prompts(index, false, context);
-    EXPECT_EQ(text_at(63, 9, 17), "Room: A very lon ");
-    EXPECT_EQ(colour_at(63, 9), 0x1F);
+TEST_F(ParameterEditingTest, ThePassageShowsItsRoomInTenCellsAndMarksACut) {
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"A very long title", "Room: A very lo\xAF "},
+        {"Ten chars!", "Room: Ten chars! "},
+        {"Hall", "Room: Hall       "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        clear_sidebar_row(9);
+        title_for_boards = c.title;
+        const int16_t index = place(kind_passage);
+        board.actors[index].param3 = 2;
+        run_parameter_prompts(index, false, context);
+        EXPECT_EQ(text_at(63, 9, 17), c.shown);
+        EXPECT_EQ(colour_at(63, 9), 0x1F);
+    }
 }
 
 // --- Values chosen -------------------------------------------------------------------

@@ -36,6 +36,25 @@ TEST(Options, AnAutomatedRunWithEveryOption) {
     EXPECT_EQ(options.program_parameters, (std::vector<std::string>{"CASTLE", "/T"}));
 }
 
+TEST(Options, RecordingReplayingAndPictures) {
+    ParsedOptions parsed = parse_options({"--terminal", "--record", "run.rec", "CASTLE"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.record_file, "run.rec");
+    EXPECT_EQ(parsed.options.program_parameters, (std::vector<std::string>{"CASTLE"}));
+
+    parsed = parse_options({"--headless", "--replay", "run.rec", "--gif", "run.gif", "--from",
+                            "18", "--to=360", "--png", "end.png", "--seed", "5"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const Options& options = parsed.options;
+    EXPECT_EQ(options.replay_file, "run.rec");
+    EXPECT_EQ(options.gif_file, "run.gif");
+    EXPECT_EQ(options.gif_from_tick, 18);
+    EXPECT_EQ(options.gif_to_tick, 360);
+    EXPECT_EQ(options.png_file, "end.png");
+    EXPECT_TRUE(options.seed_given);
+    EXPECT_TRUE(options.program_parameters.empty());
+}
+
 TEST(Options, FrontendAndSoundOptions) {
     struct Case {
         std::vector<std::string> arguments;
@@ -121,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--sdl", "--terminal"}, "choose one frontend, not both --sdl and --terminal"},
         BadCase{{"--headless", "--script", "s", "--sdl"},
                 "choose one frontend, not both --headless and --sdl"},
-        BadCase{{"--headless"}, "--headless needs --script FILE"},
+        BadCase{{"--headless"}, "--headless needs --script FILE or --replay FILE"},
         BadCase{{"--headless", "--script"}, "--script needs a file name"},
         BadCase{{"--headless", "--script", "--seed", "1"}, "--script needs a file name"},
         BadCase{{"--headless", "--script="}, "--script needs a file name"},
@@ -139,7 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--volume", "101"}, "--volume needs a whole number from 0 to 100, not \"101\""},
         BadCase{{"--volume", " 5"}, "--volume needs a whole number from 0 to 100, not \" 5\""},
         BadCase{{"--mute=yes"}, "--mute takes no value"},
-        BadCase{{"--headless=1"}, "--headless takes no value"}));
+        BadCase{{"--headless=1"}, "--headless takes no value"},
+        BadCase{{"--record", "a", "--replay", "b"}, "choose one of --record and --replay"},
+        BadCase{{"--headless", "--script", "s", "--replay", "r"},
+                "choose one of --script and --replay"},
+        BadCase{{"--replay", "r", "CASTLE"},
+                "a replay takes its world and switches from the recording, not \"CASTLE\""},
+        BadCase{{"--png", "p.png"}, "--png works only with --headless"},
+        BadCase{{"--gif", "g.gif"}, "--gif works only with --headless"},
+        BadCase{{"--headless", "--replay", "r", "--from", "5"}, "--from works only with --gif"},
+        BadCase{{"--headless", "--replay", "r", "--gif", "g", "--from", "9", "--to", "9"},
+                "--to must come after --from"},
+        BadCase{{"--headless", "--replay", "r", "--gif", "g", "--to", "x"},
+                "--to needs a tick, a whole number from 0 to 999999999, not \"x\""}));
 
 }  // namespace
 }  // namespace yeb::platform

@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "script/program_reader.h"
 #include "script/script_support.h"
+#include "shell/sidebar.h"
 #include "sim/damage.h"
 
 namespace yeb {
@@ -337,10 +338,14 @@ TEST_F(InterpreterTest, EndEndgameIdleAndRestart) {
     EXPECT_FALSE(flag_set("NEVER"));
 
     const int16_t idle = add_object(11, 10, "#idle\r#endgame\r");
+    play_as_kind = kind_player;
+    draw_sidebar();
+    update_sidebar();
     run(idle);
     EXPECT_EQ(world_state.health, 100);
     run(idle);
     EXPECT_EQ(world_state.health, 0);
+    EXPECT_EQ(text_at(72, 7, 4), "0   ");  // the sidebar shows it at once
 
     // The restart runs from the top in the same turn.
     const int16_t again = add_object(12, 10, "#set a\r#if b end\r#set b\r#restart\r");

@@ -135,6 +135,26 @@ TEST_F(SidebarTest, TitleFormNamesAnUnnamedWorldAndHidesTheEditorWhenDisabled) {
     EXPECT_TRUE(row_is_plain_blue(18));
 }
 
+TEST_F(SidebarTest, TitleFormMarksAWorldNameTooLongForItsField) {
+    play_as_kind = kind_monitor;
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"ELEVENCHARS", "ELEVENCHARS"},
+        {"TWELVE CHARS", "TWELVE CHA\xAF"},
+        {"TWENTY CHARACTERS!!", "TWENTY CHA\xAF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text_at(0, 9, 0x07, "         ");
+        world_state.world_name = c.name;
+        draw_sidebar();
+        expect_labels({{69, 8, c.shown, 0x1F}});
+        EXPECT_EQ(text_at(0, 9, 9), "         ");  // nothing runs on into the board
+    }
+}
+
 TEST_F(SidebarTest, UpdateDoesNothingOffThePlayForm) {
     play_as_kind = kind_monitor;
     world_state.health = -5;

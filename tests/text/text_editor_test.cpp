@@ -10,6 +10,7 @@
 
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 #include "test_support.h"
 
 namespace yeb {
@@ -131,10 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"abc"},
                  {key_right, key_right, key_backspace},
                  {"ac"}},
-        EditCase{"BackspaceAtColumnOneDoesNotJoin",
-                 {"ab", "cd"},
+        EditCase{"BackspaceAtColumnOneJoinsTheLineAbove",
+                 {"ab", "cd", "ef"},
                  {key_down, key_backspace, 'X'},
-                 {"ab", "Xcd"}},
+                 {"abXcd", "ef"}},
+        EditCase{"BackspaceJoinsUpTo42Characters",
+                 {line_41, "b"},
+                 {key_down, key_backspace, 'X'},
+                 {line_41 + "b"}},
+        EditCase{"BackspaceDoesNotJoinPast42Characters",
+                 {line_41, "bc"},
+                 {key_down, key_backspace, 'X'},
+                 {line_41, "Xbc"}},
+        EditCase{"BackspaceAtTheStartOfTheTextDoesNothing",
+                 {"ab", "cd"},
+                 {key_backspace, 'X'},
+                 {"Xab", "cd"}},
         EditCase{"BackspaceOnAnEmptyLineDeletesIt",
                  {"ab", "", "cd"},
                  {key_down, key_backspace, 'X'},
@@ -173,12 +186,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {line_45},
                  {key_insert, key_left, key_left, key_left, key_left, 'X', key_left, 'Y', 'Z'},
                  {repeated('b', 41) + "Y" + repeated('b', 3)}},
-        EditCase{"UnboundExtendedKeysAreTyped",
+        EditCase{"HomeAndEndGoToTheEndsOfTheLine",
+                 {"abc", "de"},
+                 {key_end, 'X', key_home, 'Y', key_down, key_end, 'Z'},
+                 {"YabcX", "deZ"}},
+        EditCase{"ExtendedKeysWithoutAUseAreIgnored",
                  {""},
-                 {key_f1, key_home, key_end, key_alt_p},
-                 {"\xBB\xC7\xCF\x99"}},
+                 {'a', 'b', 'c', key_home, key_end, key_f5, key_f1, key_alt_p, 0x2D + 128},
+                 {"abc"}},
         EditCase{"OtherControlCodesDoNothing", {"ab"}, {key_tab, 12, 31}, {"ab"}}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextEditorTest, TypedCharactersOfTheUpperHalfAreTyped) {
+    TextWindow window = window_of({""});
+    backend.type_character(0x82);  // typed, as a keyboard layout's letter
+    backend.type_key(0x82);        // the extended key of that code (Alt-minus)
+    backend.type_character(0xB1);
+    backend.type_key(key_escape);
+    open_window(window);
+    edit_text(window);
+    EXPECT_EQ(lines_of(window), Lines{"\x82\xB1"});
+}
+
+TEST_F(TextEditorTest, AKeyThatTheFullLineCannotTakeSoundsTheRefusal) {
+    const std::string refusal = "\x20\x01";
+    struct Case {
+        const char* name;
+        Lines before;
+        std::vector<uint8_t> keys;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"TypingIntoAFullLine", {line_42}, {'X'}, true},
+        {"OverwritingPastColumn42", {line_42}, {key_insert, key_end, 'X'}, true},
+        {"AJoinTooLong", {line_41, "bc"}, {key_down, key_backspace}, true},
+        {"TypingWithRoom", {line_41}, {'X'}, false},
+        {"AKeyWithoutAUse", {"a"}, {key_f5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop_sound();
+        edit(c.before, c.keys);
+        EXPECT_EQ(note_queue.find(refusal) != std::string::npos, c.refused)
+            << "queued: " << note_queue.size() << " bytes";
+    }
+}
 
 // --- Long texts ----------------------------------------------------------------------
 

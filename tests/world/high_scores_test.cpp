@@ -425,7 +425,9 @@ TEST_F(HighScoreTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
     Timeline timeline(backend);
     bool error_shown = false;
     timeline.text_at(100, "CAT\r");
-    timeline.at(200, [&] { error_shown = screen_shows("Error # 101"); });
+    timeline.at(200, [&] {
+        error_shown = screen_shows("Error # 101") && screen_shows("Saving WORLD.HI: write error");
+    });
     timeline.key_at(210, key_enter);  // closes the error window
     enter_high_score(200);
 

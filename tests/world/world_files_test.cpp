@@ -349,7 +349,7 @@ TEST_F(WorldFilesTest, MissingFileShowsTheErrorWindowWithCodeTwo) {
     EXPECT_TRUE(backend.keyboard_empty());
     EXPECT_TRUE(showed("Error # 2 "));
     for (const char* line :
-         {"DOS Error: ", "This may be caused by missing", "YEB files or a bad disk.  If",
+         {"DOS Error: ", "Loading NOWHERE.YEB: file not found", "This may be caused by missing", "YEB files or a bad disk.  If",
           "you are trying to save a game,", "your disk may be full -- try",
           "using a blank, formatted disk", "for saving the game!"}) {
         EXPECT_TRUE(showed(line)) << line;
@@ -376,6 +376,7 @@ TEST_F(WorldFilesTest, AFailedSaveAtAnyWriteKeepsThePreviousFile) {
         EXPECT_FALSE(save_world("GAME", ".SAV")) << "write " << n;
         EXPECT_TRUE(backend.keyboard_empty()) << "write " << n;
         EXPECT_TRUE(showed("Error # 101")) << "write " << n;
+        EXPECT_TRUE(showed("Saving GAME.SAV: write error")) << "write " << n;
         ASSERT_FALSE(screens_seen.empty());
         EXPECT_EQ(row_text(screens_seen.back(), 5).substr(63, 9), "Saving...");
         EXPECT_EQ(read_file("GAME.SAV"), previous) << "write " << n;
@@ -502,7 +503,8 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedFileTest,
     ::testing::Values(
         DamagedFile{"TruncatedHeader", [](std::string& b, const WorldBytes&) { b.resize(300); },
-                    "Error # 100", "DOS Error: ", "This may be caused by missing"},
+                    "Error # 100", "Loading BAD.YEB: file too short",
+                    "This may be caused by missing"},
         DamagedFile{
             "TruncatedBlock",
             [](std::string& b, const WorldBytes& l) { b.resize(l.board_offset(1) + 2 + 100); },

@@ -1,5 +1,6 @@
 #include "frontends/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,28 +8,43 @@
 
 namespace yeb::platform {
 
-namespace {
-
-int64_t tick_time_us(int64_t tick) {
-    // Tick k falls at k * 65536 / 1193182 seconds.
+int64_t periodic_tick_time_us(int64_t tick) {
     return tick * 65536 * 1'000'000 / 1'193'182;
 }
 
-}  // namespace
+int64_t periodic_ticks_by(int64_t time_us) {
+    int64_t tick = time_us * 1'193'182 / (65536 * int64_t{1'000'000});
+    while (periodic_tick_time_us(tick + 1) <= time_us) ++tick;
+    while (tick > 0 && periodic_tick_time_us(tick) > time_us) --tick;
+    return tick;
+}
 
 void HeadlessBackend::type_key(uint8_t code, bool shift) {
     if (code >= 128) {
-        keyboard_.push_back({0, shift});
-        keyboard_.push_back({static_cast<uint8_t>(code - 128), shift});
-        mouse_.key_byte_queued();
+        const uint8_t bytes[2] = {0, static_cast<uint8_t>(code - 128)};
+        type_bytes(bytes, 2, shift);
     } else {
-        keyboard_.push_back({code, shift});
+        type_bytes(&code, 1, shift);
     }
-    mouse_.key_byte_queued();
+}
+
+void HeadlessBackend::type_character(uint8_t character) { type_bytes(&character, 1, false); }
+
+void HeadlessBackend::type_bytes(const uint8_t* bytes, int count, bool shift) {
+    for (int i = 0; i < count; ++i) {
+        keyboard_.push_back({bytes[i], shift});
+        mouse_.key_byte_queued();
+    }
+    for (ClockObserver* observer : observers_) observer->key_typed(bytes, count, shift, now_us_);
+}
+
+void HeadlessBackend::remove_observer(ClockObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
 }
 
 void HeadlessBackend::type_text(std::string_view text) {
-    for (char c : text) type_key(static_cast<uint8_t>(c));
+    for (char c : text) type_character(static_cast<uint8_t>(c));
 }
 
 bool HeadlessBackend::key_waiting() {
@@ -73,6 +89,7 @@ void HeadlessBackend::delay_ms(int milliseconds) {
     if (in_tick_) {
         // A wait inside the tick handler (a drum) only moves the clock on; the
         // next ticks come when the program waits again.
+        hold_back(now_us_ + static_cast<int64_t>(milliseconds) * 1000);
         now_us_ += static_cast<int64_t>(milliseconds) * 1000;
         return;
     }
@@ -106,7 +123,7 @@ TimeOfDay HeadlessBackend::time_of_day() {
 void HeadlessBackend::start_periodic_tick(TickHandler handler) {
     tick_handler_ = handler;
     tick_count_ = 0;
-    while (tick_time_us(tick_count_ + 1) <= now_us_) ++tick_count_;
+    while (periodic_tick_time_us(tick_count_ + 1) <= now_us_) ++tick_count_;
 }
 
 void HeadlessBackend::stop_periodic_tick() { tick_handler_ = nullptr; }
@@ -126,18 +143,34 @@ void HeadlessBackend::advance_to(int64_t target_us) {
         return;
     }
     advancing_ = true;
-    while (tick_handler_ != nullptr && tick_time_us(tick_count_ + 1) <= target_us) {
+    while (tick_handler_ != nullptr && periodic_tick_time_us(tick_count_ + 1) <= target_us) {
         ++tick_count_;
-        const int64_t tick_at = tick_time_us(tick_count_);
-        if (tick_at > now_us_) now_us_ = tick_at;
-        if (on_time) on_time(now_us_);
+        const int64_t tick_at = periodic_tick_time_us(tick_count_);
+        if (tick_at > now_us_) {
+            hold_back(tick_at);
+            now_us_ = tick_at;
+        }
+        moved_to(now_us_);
         in_tick_ = true;
         tick_handler_();
         in_tick_ = false;
+        for (ClockObserver* observer : observers_) observer->tick_handled(tick_count_, now_us_);
     }
-    if (target_us > now_us_) now_us_ = target_us;
-    if (on_time) on_time(now_us_);
+    if (target_us > now_us_) {
+        hold_back(target_us);
+        now_us_ = target_us;
+    }
+    moved_to(now_us_);
     advancing_ = false;
+}
+
+void HeadlessBackend::moved_to(int64_t now_us) {
+    if (on_time) on_time(now_us);
+    // Observers see each moment once, so that whatever they do at a moment
+    // (a key taken from a real keyboard) is tied to one place in the run.
+    if (now_us == observed_us_) return;
+    observed_us_ = now_us;
+    for (ClockObserver* observer : observers_) observer->clock_moved(now_us);
 }
 
 void HeadlessBackend::starve_check(int64_t waited_us) {

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "picture/png_file.h"
+#include "picture/raster.h"
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/cp437.h"
 #include "frontends/headless/screen_dump.h"
-#include "platform/random.h"
 #include "platform/screen.h"
 
 namespace yeb::platform {
@@ -103,17 +104,6 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text) {
         bytes.push_back(*character);
     }
     return bytes;
-}
-
-bool read_text_file(const std::string& file_name, std::string& text) {
-    std::FILE* file = std::fopen(file_name.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
 }
 
 std::string quoted(std::string_view text) {
@@ -245,12 +235,12 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& comm
         const std::optional<std::vector<uint8_t>> bytes = text_bytes(rest.substr(1));
         if (!bytes) return "type holds a character that is not in code page 437";
         command.kind = ScriptCommandKind::keys;
-        for (uint8_t byte : *bytes) command.keys.push_back(ScriptKey{byte, false});
+        for (uint8_t byte : *bytes) command.keys.push_back(ScriptKey{byte, false, true});
         return std::nullopt;
     }
-    if (word == "dump") {
-        if (argument.empty()) return std::string("dump needs a file name");
-        command.kind = ScriptCommandKind::dump;
+    if (word == "dump" || word == "png") {
+        if (argument.empty()) return word + " needs a file name";
+        command.kind = word == "dump" ? ScriptCommandKind::dump : ScriptCommandKind::png;
         command.file_name = std::string(argument);
         return std::nullopt;
     }
@@ -258,7 +248,7 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& comm
         return parse_mouse_line(word, argument, command);
     }
     return "unknown line " + quoted(trim(content)) +
-           " (a line is wait, key, type, dump, click, rclick, drag or wheel)";
+           " (a line is wait, key, type, dump, png, click, rclick, drag or wheel)";
 }
 
 }  // namespace
@@ -270,7 +260,7 @@ std::optional<ScriptKey> parse_key_name(std::string_view name) {
         if (const std::optional<char32_t> code_point = take_code_point(rest);
             code_point && rest.empty() && *code_point > ' ') {
             if (const std::optional<uint8_t> character = cp437_byte(*code_point)) {
-                return ScriptKey{*character, false};
+                return ScriptKey{*character, false, true};
             }
         }
     }
@@ -291,6 +281,14 @@ std::optional<ScriptKey> parse_key_name(std::string_view name) {
         lowered[5] <= 'z') {
         return ScriptKey{static_cast<uint8_t>(lowered[5] - 'a' + 1), false};
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> name_of_key(uint8_t code) {
+    for (const NamedKey& key : named_keys) {
+        if (key.code == code) return std::string(key.name);
+    }
+    if (code >= 1 && code <= 26) return "ctrl-" + std::string(1, static_cast<char>('a' + code - 1));
     return std::nullopt;
 }
 
@@ -364,7 +362,13 @@ void ScriptRunner::take_due_lines(int64_t now_us) {
                 due_us_ = now_us + command.wait_hundredths * 10'000;
                 break;
             case ScriptCommandKind::keys:
-                for (const ScriptKey& key : command.keys) backend_.type_key(key.code, key.shift);
+                for (const ScriptKey& key : command.keys) {
+                    if (key.typed) {
+                        backend_.type_character(key.code);
+                    } else {
+                        backend_.type_key(key.code, key.shift);
+                    }
+                }
                 break;
             case ScriptCommandKind::mouse:
                 for (const MouseEvent& event : command.mouse_events) backend_.use_mouse(event);
@@ -378,26 +382,53 @@ void ScriptRunner::take_due_lines(int64_t now_us) {
                     finish(exit_output_failed);
                 }
                 break;
+            case ScriptCommandKind::png:
+                if (!write_screen_png(command.file_name, screen_cell_bytes(screen))) {
+                    std::fprintf(stderr, "yeb: (line %d of the script)\n", command.line_number);
+                    finish(exit_output_failed);
+                }
+                break;
         }
     }
     if (!finished_ && next_line_ == commands_.size() && now_us >= due_us_) finish(0);
 }
 
-bool ScriptRunner::write_outputs(const std::vector<uint8_t>& final_cells) {
+bool write_screen_png(const std::string& file_name, const std::vector<uint8_t>& cells) {
+    ScreenCells grid{};
+    for (size_t i = 0; i < grid.size() && 2 * i + 1 < cells.size(); ++i) {
+        grid[i] = ScreenCell{cells[2 * i], cells[2 * i + 1]};
+    }
+    const std::vector<uint32_t> pixels = render_picture(grid, true);
+    std::string error;
+    if (write_png(file_name, pixels.data(), picture_width, picture_height, error)) return true;
+    std::fprintf(stderr, "yeb: cannot write the picture %s: %s\n", file_name.c_str(),
+                 error.c_str());
+    return false;
+}
+
+bool write_automation_outputs(const AutomationOutputs& outputs, const HeadlessBackend& backend,
+                              const std::vector<uint8_t>& final_cells) {
     bool written = true;
-    if (!outputs_.dump_file.empty() &&
-        !write_text_file(outputs_.dump_file, format_screen_dump(final_cells))) {
-        std::fprintf(stderr, "yeb: cannot write the dump %s: %s\n", outputs_.dump_file.c_str(),
+    if (!outputs.dump_file.empty() &&
+        !write_text_file(outputs.dump_file, format_screen_dump(final_cells))) {
+        std::fprintf(stderr, "yeb: cannot write the dump %s: %s\n", outputs.dump_file.c_str(),
                      std::strerror(errno));
         written = false;
     }
-    if (!outputs_.sound_log_file.empty() &&
-        !write_text_file(outputs_.sound_log_file, format_sound_log(backend_.speaker_events()))) {
+    if (!outputs.png_file.empty() && !write_screen_png(outputs.png_file, final_cells)) {
+        written = false;
+    }
+    if (!outputs.sound_log_file.empty() &&
+        !write_text_file(outputs.sound_log_file, format_sound_log(backend.speaker_events()))) {
         std::fprintf(stderr, "yeb: cannot write the sound log %s: %s\n",
-                     outputs_.sound_log_file.c_str(), std::strerror(errno));
+                     outputs.sound_log_file.c_str(), std::strerror(errno));
         written = false;
     }
     return written;
+}
+
+bool ScriptRunner::write_outputs(const std::vector<uint8_t>& final_cells) {
+    return write_automation_outputs(outputs_, backend_, final_cells);
 }
 
 void ScriptRunner::finish(int exit_code) {
@@ -408,37 +439,32 @@ void ScriptRunner::finish(int exit_code) {
     end_run(exit_code);
 }
 
-int run_automated(const Options& options, ProgramEntry program) {
+bool read_text_file(const std::string& file_name, std::string& text) {
+    std::FILE* file = std::fopen(file_name.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool read_script(const std::string& file_name, std::vector<ScriptCommand>& commands) {
     std::string text;
-    if (!read_text_file(options.script_file, text)) {
-        std::fprintf(stderr, "yeb: cannot read the script %s: %s\n", options.script_file.c_str(),
+    if (!read_text_file(file_name, text)) {
+        std::fprintf(stderr, "yeb: cannot read the script %s: %s\n", file_name.c_str(),
                      std::strerror(errno));
-        return exit_bad_usage;
+        return false;
     }
     ParsedScript script = parse_script(text);
     if (script.error) {
-        std::fprintf(stderr, "yeb: %s:%d: %s\n", options.script_file.c_str(),
-                     script.error->line_number, script.error->message.c_str());
-        return exit_bad_usage;
+        std::fprintf(stderr, "yeb: %s:%d: %s\n", file_name.c_str(), script.error->line_number,
+                     script.error->message.c_str());
+        return false;
     }
-
-    fixed_random_seed = options.seed;
-    HeadlessBackend backend;
-    install_backend(&backend);
-    ScriptRunner runner(backend, std::move(script.commands),
-                        AutomationOutputs{options.dump_file, options.sound_log_file});
-    runner.attach();
-
-    int exit_code = program(options.program_parameters);
-
-    // The program quit by itself before the script was done: its last picture
-    // is the one it showed when shut-down began.
-    const std::vector<uint8_t>& at_shutdown = backend.screen_at_shutdown();
-    if (!runner.write_outputs(at_shutdown.empty() ? screen_cell_bytes(screen) : at_shutdown)) {
-        exit_code = exit_output_failed;
-    }
-    install_backend(nullptr);
-    return exit_code;
+    commands = std::move(script.commands);
+    return true;
 }
 
 }  // namespace yeb::platform

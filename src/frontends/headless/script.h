@@ -17,11 +17,13 @@
 
 namespace yeb::platform {
 
-// One key as the backend's type_key takes it: a character byte, or an
-// extended key as scan code + 128.
+// One key: a character byte, or an extended key as scan code + 128.
 struct ScriptKey {
     uint8_t code = 0;
     bool shift = false;
+    // A character typed (a glyph of the text, or one named by itself), which
+    // stays a character even where its code is 128 or more.
+    bool typed = false;
     bool operator==(const ScriptKey&) const = default;
 };
 
@@ -29,6 +31,7 @@ enum class ScriptCommandKind {
     wait,  // let the program run for wait_hundredths
     keys,   // press keys (one for "key", several for "type")
     dump,   // write the screen to file_name
+    png,    // write the screen as a picture to file_name
     mouse,  // use the mouse (click, rclick, drag, wheel)
 };
 
@@ -58,6 +61,9 @@ ParsedScript parse_script(std::string_view text);
 // A key name of a "key" line: one character as itself, or a name such as
 // "enter", "f1", "ctrl-a", "shift+up". Names are read without regard to case.
 std::optional<ScriptKey> parse_key_name(std::string_view name);
+// The name a "key" line gives an extended key (code 128 and above) or a
+// control key, such as "enter" or "f1"; nullopt when it has none.
+std::optional<std::string> name_of_key(uint8_t code);
 
 // The sound log: one line per speaker change, "<ms> on <Hz>" or "<ms> off",
 // the time in milliseconds with three decimals.
@@ -66,7 +72,18 @@ std::string format_sound_log(const std::vector<SpeakerEvent>& events);
 struct AutomationOutputs {
     std::string dump_file;       // empty: none
     std::string sound_log_file;  // empty: none
+    std::string png_file;        // empty: none
 };
+
+// Writes the screen as a 640 x 350 PNG (blinking cells shown). False, after
+// a message on stderr, when it could not be written.
+bool write_screen_png(const std::string& file_name, const std::vector<uint8_t>& cells);
+
+// Writes the final dump of the given cells (character, attribute, ...), the
+// picture and the sound log. False, after a message on stderr, when one
+// could not be written.
+bool write_automation_outputs(const AutomationOutputs& outputs, const HeadlessBackend& backend,
+                              const std::vector<uint8_t>& final_cells);
 
 class ScriptRunner {
   public:
@@ -102,12 +119,11 @@ class ScriptRunner {
     bool finished_ = false;
 };
 
-// The program that an automated run drives (start-up's entry point).
-using ProgramEntry = int (*)(const std::vector<std::string>& parameters);
+// Reads a whole file; false when it cannot be read.
+bool read_text_file(const std::string& file_name, std::string& text);
 
-// Runs program on a headless backend under the script of options: reads and
-// checks the script (exit_bad_usage on an error, before anything runs), seeds
-// the random generator, and returns the exit code of the run.
-int run_automated(const Options& options, ProgramEntry program);
+// Reads and checks a script file; false, after a message on stderr, when it
+// cannot be read or holds an error.
+bool read_script(const std::string& file_name, std::vector<ScriptCommand>& commands);
 
 }  // namespace yeb::platform

@@ -151,14 +151,18 @@ KeyTranslation translate_pc_key(const PcKeyPress& press) {
 
     const bool letter = key == PcKey::letter && press.index >= 0 && press.index < 26;
     if (press.alt) {
-        if (letter) return extended(letter_scan_codes[press.index]);
-        if (key == PcKey::digit && press.index >= 1 && press.index <= 9) {
-            return extended(static_cast<uint8_t>(0x78 + press.index - 1));
+        char character = 0;
+        if (letter) {
+            character = static_cast<char>('a' + press.index);
+        } else if (key == PcKey::digit && press.index >= 0 && press.index <= 9) {
+            character = static_cast<char>('0' + press.index);
+        } else if (key == PcKey::minus) {
+            character = '-';
+        } else if (key == PcKey::equals) {
+            character = '=';
         }
-        if (key == PcKey::digit && press.index == 0) return extended(0x81);
-        if (key == PcKey::minus) return extended(0x82);
-        if (key == PcKey::equals) return extended(0x83);
-        return none(true);
+        const uint8_t scan_code = alt_scan_code(character);
+        return scan_code != 0 ? extended(scan_code) : none(true);
     }
     if (press.ctrl) {
         if (letter) return character(static_cast<uint8_t>(1 + press.index));
@@ -177,6 +181,22 @@ KeyTranslation translate_pc_key(const PcKeyPress& press) {
     }
     // Everything else types a character, which comes as text.
     return none(false);
+}
+
+uint8_t alt_scan_code(char character) {
+    if (character >= 'a' && character <= 'z') return letter_scan_codes[character - 'a'];
+    if (character >= 'A' && character <= 'Z') return letter_scan_codes[character - 'A'];
+    if (character >= '1' && character <= '9') return static_cast<uint8_t>(0x78 + character - '1');
+    switch (character) {
+        case '0':
+            return 0x81;
+        case '-':
+            return 0x82;
+        case '=':
+            return 0x83;
+        default:
+            return 0;
+    }
 }
 
 std::string text_to_cp437(const char* utf8) {

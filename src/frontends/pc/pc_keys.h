@@ -71,6 +71,10 @@ struct KeyTranslation {
 
 KeyTranslation translate_pc_key(const PcKeyPress& press);
 
+// The scan code of Alt with the character of a US keyboard's key: a letter in
+// either case, a digit, "-" or "="; 0 for a character that makes no Alt key.
+uint8_t alt_scan_code(char character);
+
 // The characters of a UTF-8 text as code-page-437 bytes. Code points outside
 // the code page, and the graphic forms of the control codes (which the
 // keyboard service never delivers as characters), are dropped.

@@ -5,11 +5,7 @@
 
 namespace yeb::platform {
 
-namespace {
-
-// A blinking cell looks different in the two phases only when its glyph has
-// lit pixels in a colour other than its background.
-bool phase_matters(ScreenCell cell) {
+bool blink_phase_matters(ScreenCell cell) {
     if (!blinks(cell.attribute) || foreground_of(cell.attribute) == background_of(cell.attribute)) {
         return false;
     }
@@ -18,8 +14,6 @@ bool phase_matters(ScreenCell cell) {
     }
     return false;
 }
-
-}  // namespace
 
 void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible) {
     const uint32_t background = palette_pixel(background_of(cell.attribute));
@@ -49,7 +43,7 @@ bool TextRenderer::render(const Screen& screen, bool blink_visible) {
         for (int x = 0; x < screen_width; ++x) {
             const int index = y * screen_width + x;
             const ScreenCell cell = screen.cells[index];
-            const bool depends_on_phase = phase_matters(cell);
+            const bool depends_on_phase = blink_phase_matters(cell);
             if (depends_on_phase) ++blinking;
             if (drawn_valid_ && cell == drawn_[index] && !(phase_flipped && depends_on_phase)) {
                 continue;

@@ -18,6 +18,9 @@ constexpr int picture_height = 350;
 // Draws one cell at column x, row y of a picture whose rows are pitch pixels
 // apart. blink_visible: whether a blinking foreground shows in this phase.
 void draw_cell(uint32_t* pixels, int pitch, int x, int y, ScreenCell cell, bool blink_visible);
+// A blinking cell looks different in the two phases only when its glyph has
+// lit pixels in a colour other than its background.
+bool blink_phase_matters(ScreenCell cell);
 
 class TextRenderer {
   public:

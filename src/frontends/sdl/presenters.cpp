@@ -1,6 +1,6 @@
 #include "frontends/sdl/presenters.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string_view>
 
 #include "frontends/pc/font_8x14.h"
@@ -9,8 +9,6 @@
 namespace yeb::platform {
 
 namespace {
-
-constexpr int picture_pitch_bytes = picture_width * static_cast<int>(sizeof(uint32_t));
 
 void set_draw_colour(SDL_Renderer* renderer, uint32_t rgb) {
     SDL_SetRenderDrawColor(renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
@@ -42,15 +40,47 @@ std::unique_ptr<RendererPresenter> RendererPresenter::create(SDL_Window* window,
 
 bool RendererPresenter::recreate(std::string& failure_reason) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_width, picture_height);
-    if (texture_ == nullptr) {
+    texture_ = nullptr;
+    texture_current_ = false;
+    fit_ = PixelRect{};
+    bool resized = false;
+    if (!fit_to_output(resized)) {
         failure_reason = std::string("SDL could not make a texture: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    texture_current_ = false;
     return true;
+}
+
+bool RendererPresenter::fit_to_output(bool& resized) {
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+    const PixelRect fit = fit_picture(output_width, output_height);
+    resized = texture_ == nullptr || fit.width != fit_.width || fit.height != fit_.height;
+    fit_ = fit;
+    if (!resized) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    texture_current_ = false;
+    scaler_.resize(fit_.width, fit_.height);
+    scaled_.assign(static_cast<size_t>(fit_.width) * fit_.height, 0);
+    // The picture arrives scaled, so the texture is shown pixel for pixel.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 std::max(fit_.width, 1), std::max(fit_.height, 1));
+    if (texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void RendererPresenter::update_texture(const TextRenderer& picture, int x0, int y0, int x1,
+                                       int y1) {
+    const PixelRect area = scaler_.output_rect(x0, y0, x1, y1);
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler_.scale(picture.pixels(), picture_width, scaled_.data(), fit_.width, area);
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    SDL_UpdateTexture(texture_, &rect,
+                      scaled_.data() + static_cast<size_t>(area.y) * fit_.width + area.x,
+                      fit_.width * static_cast<int>(sizeof(uint32_t)));
 }
 
 const char* RendererPresenter::name() const {
@@ -79,27 +109,24 @@ bool RendererPresenter::draws_on_processor() const {
 }
 
 void RendererPresenter::draw_frame(uint8_t border_colour) {
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-    const PixelRect fit = fit_picture(output_width, output_height);
     set_draw_colour(renderer_, text_palette[border_colour & 0x0F]);
     SDL_RenderClear(renderer_);
-    const SDL_Rect destination{fit.x, fit.y, fit.width, fit.height};
+    if (texture_ == nullptr) return;
+    const SDL_Rect destination{fit_.x, fit_.y, fit_.width, fit_.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }
 
 void RendererPresenter::present(const TextRenderer& picture, uint8_t border_colour,
                                 bool everything) {
-    if (everything || !texture_current_) {
-        SDL_UpdateTexture(texture_, nullptr, picture.pixels(), picture_pitch_bytes);
+    bool resized = false;
+    if (!fit_to_output(resized)) return;
+    if (everything || resized || !texture_current_) {
+        update_texture(picture, 0, 0, picture_width, picture_height);
         texture_current_ = true;
-    } else if (picture.last_changed_row() >= 0) {
-        const int first_row = picture.first_changed_row() * glyph_height;
-        const int rows = (picture.last_changed_row() + 1) * glyph_height - first_row;
-        const SDL_Rect area{0, first_row, picture_width, rows};
-        SDL_UpdateTexture(texture_, &area, picture.pixels() + first_row * picture_width,
-                          picture_pitch_bytes);
+    } else {
+        for_each_changed_area(picture, [&](int x0, int y0, int x1, int y1) {
+            update_texture(picture, x0, y0, x1, y1);
+        });
     }
     // The back buffer is undefined after a present, so every frame is whole.
     draw_frame(border_colour);
@@ -108,7 +135,10 @@ void RendererPresenter::present(const TextRenderer& picture, uint8_t border_colo
 
 bool RendererPresenter::read_window(const TextRenderer& picture, uint8_t border_colour,
                                     std::vector<uint32_t>& pixels, int& width, int& height) {
-    SDL_UpdateTexture(texture_, nullptr, picture.pixels(), picture_pitch_bytes);
+    bool resized = false;
+    if (!fit_to_output(resized)) return false;
+    update_texture(picture, 0, 0, picture_width, picture_height);
+    texture_current_ = true;
     draw_frame(border_colour);
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     pixels.assign(static_cast<size_t>(width) * height, 0);
@@ -145,54 +175,18 @@ bool SurfacePresenter::fit_to_surface(SDL_Surface*& surface, bool& resized) {
     width_ = surface->w;
     height_ = surface->h;
     fit_ = fit_picture(width_, height_);
-    // Nearest neighbour: each surface pixel shows the picture pixel under its
-    // centre.
-    source_column_.resize(fit_.width);
-    for (int x = 0; x < fit_.width; ++x) {
-        source_column_[x] = (2 * x + 1) * picture_width / (2 * fit_.width);
-    }
-    source_row_.resize(fit_.height);
-    for (int y = 0; y < fit_.height; ++y) {
-        source_row_[y] = (2 * y + 1) * picture_height / (2 * fit_.height);
-    }
+    scaler_.resize(fit_.width, fit_.height);
     return true;
 }
 
-SDL_Rect SurfacePresenter::output_rect(int x0, int y0, int x1, int y1) const {
-    // Surface pixel p inside the fit shows picture pixel (p + 1/2) * 640 / width:
-    // the first one to show picture pixel s or a later one is the ceiling of
-    // s * width / 640 - 1/2.
-    const auto first_shown = [](int s, int output, int picture) {
-        return (2 * s * output - picture + 2 * picture - 1) / (2 * picture);
-    };
-    const auto first_column = [&](int s) { return first_shown(s, fit_.width, picture_width); };
-    const auto first_row = [&](int s) { return first_shown(s, fit_.height, picture_height); };
-    const int left = first_column(x0);
-    const int top = first_row(y0);
-    return SDL_Rect{fit_.x + left, fit_.y + top, first_column(x1) - left, first_row(y1) - top};
-}
-
-void SurfacePresenter::scale(const TextRenderer& picture, SDL_Surface* surface, int x0, int y0,
-                             int x1, int y1) {
-    const SDL_Rect area = output_rect(x0, y0, x1, y1);
-    if (area.w <= 0 || area.h <= 0) return;
-    auto* base = static_cast<uint8_t*>(surface->pixels);
-    const uint32_t* previous_row = nullptr;
-    int previous_source = -1;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row =
-            reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * surface->pitch) + area.x;
-        const int source = source_row_[y - fit_.y];
-        if (source == previous_source) {
-            std::memcpy(row, previous_row, static_cast<size_t>(area.w) * sizeof(uint32_t));
-            continue;
-        }
-        const uint32_t* source_pixels = picture.pixels() + source * picture_width;
-        const int* columns = source_column_.data() + (area.x - fit_.x);
-        for (int x = 0; x < area.w; ++x) row[x] = source_pixels[columns[x]];
-        previous_row = row;
-        previous_source = source;
-    }
+SDL_Rect SurfacePresenter::scale(const TextRenderer& picture, SDL_Surface* surface, int x0,
+                                 int y0, int x1, int y1) {
+    const PixelRect area = scaler_.output_rect(x0, y0, x1, y1);
+    const int pitch = surface->pitch / static_cast<int>(sizeof(uint32_t));
+    auto* fit_origin = static_cast<uint32_t*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(fit_.y) * pitch + fit_.x;
+    scaler_.scale(picture.pixels(), picture_width, fit_origin, pitch, area);
+    return SDL_Rect{fit_.x + area.x, fit_.y + area.y, area.width, area.height};
 }
 
 void SurfacePresenter::present(const TextRenderer& picture, uint8_t border_colour,
@@ -213,17 +207,9 @@ void SurfacePresenter::present(const TextRenderer& picture, uint8_t border_colou
     }
     SDL_Rect changed[screen_height];
     int count = 0;
-    for (int row = picture.first_changed_row(); row <= picture.last_changed_row(); ++row) {
-        const int first = picture.first_changed_column(row);
-        const int last = picture.last_changed_column(row);
-        if (first > last) continue;
-        const int x0 = first * glyph_width;
-        const int x1 = (last + 1) * glyph_width;
-        const int y0 = row * glyph_height;
-        const int y1 = y0 + glyph_height;
-        scale(picture, surface, x0, y0, x1, y1);
-        changed[count++] = output_rect(x0, y0, x1, y1);
-    }
+    for_each_changed_area(picture, [&](int x0, int y0, int x1, int y1) {
+        changed[count++] = scale(picture, surface, x0, y0, x1, y1);
+    });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (count > 0) SDL_UpdateWindowSurfaceRects(window_, changed, count);
 }

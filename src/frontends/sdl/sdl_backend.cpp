@@ -14,6 +14,7 @@
 #include "frontends/sdl/sdl_speaker.h"
 #include "frontends/pc/text_renderer.h"
 #include "frontends/sdl/window_geometry.h"
+#include "picture/raster.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -194,9 +195,19 @@ void SdlBackend::shut_down() {
 
 // --- Keyboard ---------------------------------------------------------------------
 
-void SdlBackend::queue_key(uint8_t value, bool shift) {
-    keyboard_.push_back({value, shift});
+void SdlBackend::queue_key(uint8_t value, bool shift, int repeat_of) {
+    keyboard_.push_back({value, shift, repeat_of});
     mouse_.key_byte_queued();
+}
+
+void SdlBackend::drop_repeats_of(int scancode) {
+    if (scancode == SDL_SCANCODE_UNKNOWN) return;
+    // From the back, so that the places of the bytes still to look at stay.
+    for (size_t i = keyboard_.size(); i-- > 0;) {
+        if (keyboard_[i].repeat_of != scancode) continue;
+        mouse_.key_byte_dropped(i);
+        keyboard_.erase(keyboard_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 // Presses and the wheel count only on the picture; a drag goes on past its
@@ -264,22 +275,39 @@ void SdlBackend::handle_event(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
+            if (key.sym == SDLK_F12 || key.sym == SDLK_PRINTSCREEN) {
+                // Taken by the window, never seen by the program.
+                drop_text_ = true;
+                if (event.key.repeat == 0) take_screenshot();
+                break;
+            }
+            const bool repeat = event.key.repeat != 0;
+            // An auto-repeat is taken only once every earlier key has been
+            // read, so a held key never runs ahead of the program.
+            if (repeat && !keyboard_.empty()) {
+                drop_text_ = true;
+                break;
+            }
             key_down_shift_ = (key.mod & KMOD_SHIFT) != 0;
             const KeyTranslation translation = translate_key_down(key.sym, key.scancode, key.mod);
             drop_text_ = translation.drop_following_text;
+            text_repeat_of_ = repeat ? key.scancode : SDL_SCANCODE_UNKNOWN;
             if (translation.toggle_fullscreen) {
-                if (event.key.repeat == 0) toggle_fullscreen();
+                if (!repeat) toggle_fullscreen();
                 break;
             }
             for (int i = 0; i < translation.count; ++i) {
-                queue_key(translation.bytes[i], key_down_shift_);
+                queue_key(translation.bytes[i], key_down_shift_, text_repeat_of_);
             }
             break;
         }
+        case SDL_KEYUP:
+            drop_repeats_of(event.key.keysym.scancode);
+            break;
         case SDL_TEXTINPUT:
             if (drop_text_) break;
             for (char byte : text_to_cp437(event.text.text)) {
-                queue_key(static_cast<uint8_t>(byte), key_down_shift_);
+                queue_key(static_cast<uint8_t>(byte), key_down_shift_, text_repeat_of_);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -347,6 +375,25 @@ void SdlBackend::toggle_fullscreen() {
     if (SDL_SetWindowFullscreen(window_, flags) != 0) return;
     fullscreen_ = !fullscreen_;
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    window_dirty_ = true;
+}
+
+void SdlBackend::take_screenshot() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const PixelRect shown = fit_picture(width, height);
+    const Clock::time_point now = Clock::now();
+    const std::vector<uint32_t> picture = render_picture(screen.cells, blink_visible(now));
+    std::vector<uint32_t> scaled(static_cast<size_t>(std::max(shown.width, 1)) *
+                                 std::max(shown.height, 1));
+    for (int y = 0; y < shown.height; ++y) {
+        const uint32_t* source = picture.data() + (y * picture_height / shown.height) * picture_width;
+        for (int x = 0; x < shown.width; ++x) {
+            scaled[static_cast<size_t>(y) * shown.width + x] = source[x * picture_width / shown.width];
+        }
+    }
+    notice_.take(screen, ShownPicture{scaled.data(), shown.width, shown.height}, now);
     window_dirty_ = true;
 }
 
@@ -429,16 +476,18 @@ bool SdlBackend::blink_visible(Clock::time_point now) const {
 
 bool SdlBackend::frame_wanted(Clock::time_point now) const {
     if (window_dirty_ || screen.generation != presented_generation_) return true;
+    if (notice_.showing(now) != presented_notice_) return true;
     return text_renderer_->has_blinking_cells() && blink_visible(now) != presented_blink_visible_;
 }
 
 SdlBackend::Clock::time_point SdlBackend::next_frame_moment(Clock::time_point now) const {
     if (frame_wanted(now)) return std::max(now, last_present_ + frame_interval);
+    Clock::time_point next = notice_.ends();
     if (text_renderer_->has_blinking_cells()) {
         const auto phases = (now - blink_epoch_) / blink_half_period;
-        return blink_epoch_ + (phases + 1) * blink_half_period;
+        next = std::min(next, blink_epoch_ + (phases + 1) * blink_half_period);
     }
-    return Clock::time_point::max();
+    return next;
 }
 
 void SdlBackend::present_if_due(Clock::time_point now) {
@@ -455,7 +504,9 @@ void SdlBackend::present_now() {
 
 void SdlBackend::present(Clock::time_point now) {
     const bool blink = blink_visible(now);
-    const bool cells_changed = text_renderer_->render(screen, blink);
+    presented_notice_ = notice_.showing(now);
+    const bool cells_changed =
+        text_renderer_->render(presented_notice_ ? notice_.compose(screen) : screen, blink);
     const bool border_changed = screen.border_colour != presented_border_;
     presented_generation_ = screen.generation;
     presented_blink_visible_ = blink;

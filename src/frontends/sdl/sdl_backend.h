@@ -19,6 +19,7 @@
 
 #include "frontends/mouse_queue.h"
 #include "frontends/realtime.h"
+#include "frontends/screenshots.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -98,6 +99,8 @@ class SdlBackend final : public RealtimeBackend {
     struct KeyByte {
         uint8_t value;
         bool shift;
+        // The key whose auto-repeat queued this byte; unknown for a real press.
+        int repeat_of;
     };
 
     SdlBackend();
@@ -106,10 +109,14 @@ class SdlBackend final : public RealtimeBackend {
     bool choose_presenter(const SdlSettings& settings, std::string& failure_reason);
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     void handle_event(const SDL_Event& event);
-    void queue_key(uint8_t value, bool shift);
+    void queue_key(uint8_t value, bool shift, int repeat_of);
+    // Drops the bytes that the auto-repeat of a key, now released, queued.
+    void drop_repeats_of(int scancode);
     void handle_mouse_event(const SDL_Event& event);
     void toggle_fullscreen();
     void request_close();
+    // F12 or Print Screen: the screen at the size the window shows it.
+    void take_screenshot();
     bool blink_visible(Clock::time_point now) const;
     // Whether the window shows something other than the screen would now.
     bool frame_wanted(Clock::time_point now) const;
@@ -139,6 +146,8 @@ class SdlBackend final : public RealtimeBackend {
     // The shift state of the last key-down, for the characters it types.
     bool key_down_shift_ = false;
     bool drop_text_ = false;
+    // The key-down that the next SDL_TEXTINPUT types for, when it repeated.
+    int text_repeat_of_ = 0;
 
     Clock::time_point blink_epoch_;
     Clock::time_point last_present_;
@@ -148,6 +157,8 @@ class SdlBackend final : public RealtimeBackend {
     uint8_t presented_border_ = 0;
     bool window_dirty_ = true;
     int frames_presented_ = 0;
+    ScreenshotNotice notice_;
+    bool presented_notice_ = false;
 };
 
 // The factory the program calls; nullptr (and the reason, if asked for)

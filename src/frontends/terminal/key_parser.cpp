@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/pc/pc_keys.h"
 #include "platform/cp437.h"
 
 namespace yeb::platform {
@@ -82,6 +83,10 @@ Match match_plain_byte(uint8_t byte) {
         case 0x0A:
         case 0x0D:
             return key_match(1, plain(13));
+        case 0x03:
+            // Ctrl-C, with the terminal's interrupt off: the key that backs out
+            // of everything, and in play asks whether to end the game.
+            return key_match(1, plain(27));
         default:
             return key_match(1, plain(byte));
     }
@@ -280,6 +285,15 @@ Match match_ss3(std::string_view pending) {
     return incomplete();
 }
 
+// A terminal sends Alt with a character as Escape and the character: the
+// Alt key, or nothing for a character that makes none.
+Match alt_match(size_t length, char character) {
+    const uint8_t scan_code = alt_scan_code(character);
+    return scan_code == 0 ? dropped(length) : key_match(length, extended(scan_code));
+}
+
+bool is_printable(char c) { return c >= 0x20 && c <= 0x7E; }
+
 Match match_front(std::string_view pending) {
     const auto first = static_cast<uint8_t>(pending[0]);
     if (first != escape) return first < 0x80 ? match_plain_byte(first) : match_utf8(pending);
@@ -289,11 +303,9 @@ Match match_front(std::string_view pending) {
             return match_csi(pending);
         case 'O':
             return match_ss3(pending);
-        case 'p':
-        case 'P':
-            return key_match(2, extended(scan_alt_p));
         default:
-            // Escape and then an ordinary key, typed quickly: both count.
+            if (is_printable(pending[1])) return alt_match(2, pending[1]);
+            // Escape before a control key: both count.
             return key_match(1, plain(27));
     }
 }
@@ -342,9 +354,11 @@ void KeySequenceParser::take(char byte, std::vector<TerminalKey>& keys,
 void KeySequenceParser::timeout_elapsed(std::vector<TerminalKey>& keys) {
     skipping_sequence_ = false;
     if (pending_.empty()) return;
-    if (pending_.size() <= 2 && pending_[0] == escape) {
-        keys.push_back(plain(27));
-        if (pending_.size() == 2) keys.push_back(plain(static_cast<uint8_t>(pending_[1])));
+    if (pending_.size() == 1 && pending_[0] == escape) keys.push_back(plain(27));
+    // Escape with "[" or "O" and nothing after it: Alt with that character.
+    if (pending_.size() == 2 && pending_[0] == escape) {
+        const Match alt = alt_match(2, pending_[1]);
+        if (alt.has_key) keys.push_back(alt.key);
     }
     pending_.clear();
 }

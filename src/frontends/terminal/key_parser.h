@@ -26,7 +26,6 @@ constexpr int escape_timeout_ms = 40;
 // Scan codes of the extended keys, as the PC keyboard gives them.
 enum ScanCode : uint8_t {
     scan_shift_tab = 0x0F,
-    scan_alt_p = 0x19,
     scan_f1 = 0x3B,  // F1..F10 are 3Bh..44h
     scan_home = 0x47,
     scan_up = 0x48,
@@ -66,8 +65,8 @@ public:
     void feed(std::string_view bytes, std::vector<TerminalKey>& keys,
               std::vector<TerminalMouse>* mouse = nullptr);
     // No byte has come for escape_timeout_ms: a lone Escape becomes the Escape
-    // key, Escape with '[' or 'O' becomes those two keys, and anything else
-    // unfinished is dropped.
+    // key, Escape with 'O' becomes Alt-O (Escape with '[' nothing), and
+    // anything else unfinished is dropped.
     void timeout_elapsed(std::vector<TerminalKey>& keys);
     // Bytes wait for the rest of a sequence: the caller owes a timeout.
     bool waiting() const { return !pending_.empty() || skipping_sequence_; }

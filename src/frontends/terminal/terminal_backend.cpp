@@ -38,7 +38,7 @@ bool read_terminal_size(int fd, int& columns, int& rows) {
 
 std::string size_request(int columns, int rows) {
     return "Please make the terminal at least 80 x 25 (now " + std::to_string(columns) + " x " +
-           std::to_string(rows) + ")";
+           std::to_string(rows) + "); q quits";
 }
 
 }  // namespace
@@ -53,10 +53,21 @@ TerminalBackend::TerminalBackend(int input_fd, int output_fd, ColourDepth depth)
     last_present_at_ = started_at_ - frame_interval;
 }
 
-TerminalBackend::~TerminalBackend() {
+TerminalBackend::~TerminalBackend() { shut_down(); }
+
+void TerminalBackend::shut_down() {
     // The tick thread may still call into this object: stop it first.
     stop_periodic_tick();
     terminal_session::end();
+}
+
+void TerminalBackend::request_quit() {
+    if (on_quit_requested) {
+        on_quit_requested();
+        return;
+    }
+    shut_down();
+    std::exit(0);
 }
 
 bool TerminalBackend::key_waiting() {
@@ -174,14 +185,21 @@ void TerminalBackend::queue_keys() {
     for (size_t k = 0; k < parsed_keys_.size(); ++k) {
         queue_reports_before(k);
         const TerminalKey& key = parsed_keys_[k];
+        if (key.extended && key.byte == scan_f12) {
+            // Taken by the terminal frontend, never seen by the program.
+            notice_.take(screen, ShownPicture{}, Clock::now());
+            continue;
+        }
         const size_t length = key.extended ? 2 : 1;
         if (keyboard_.size() + length > keyboard_capacity) continue;
+        if (!keyboard_.empty() && key == last_queued_) continue;  // an auto-repeat
         if (key.extended) {
             keyboard_.push_back({0, key.shift});
             mouse_.key_byte_queued();
         }
         keyboard_.push_back({key.byte, key.shift});
         mouse_.key_byte_queued();
+        last_queued_ = key;
     }
     queue_reports_before(parsed_keys_.size());
     parsed_keys_.clear();
@@ -221,6 +239,10 @@ void TerminalBackend::follow_size_change() {
 }
 
 void TerminalBackend::wait_while_too_small() {
+    // Keys typed at the request are not for the game; q, Escape and Ctrl-C
+    // end the program.
+    KeySequenceParser request_keys;
+    std::vector<TerminalKey> typed;
     while (columns_ < screen_width || rows_ < screen_height) {
         // Wrap is switched on for the request, so that it stays readable in
         // a terminal narrower than itself.
@@ -229,13 +251,23 @@ void TerminalBackend::wait_while_too_small() {
         while (!resized) {
             pollfd descriptors[2] = {{input_closed_ ? -1 : input_fd_, POLLIN, 0},
                                      {terminal_session::wake_fd(), POLLIN, 0}};
-            poll(descriptors, 2, -1);
+            const int timeout_ms = request_keys.waiting() ? escape_timeout_ms : -1;
+            if (poll(descriptors, 2, timeout_ms) == 0) request_keys.timeout_elapsed(typed);
             if ((descriptors[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                // Keys typed at the request are not for the game.
                 char buffer[256];
                 const ssize_t count = read(input_fd_, buffer, sizeof buffer);
-                if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) hang_up();
+                if (count > 0) {
+                    request_keys.feed(std::string_view(buffer, static_cast<size_t>(count)), typed);
+                } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    hang_up();
+                }
             }
+            for (const TerminalKey& key : typed) {
+                if (!key.extended && (key.byte == 'q' || key.byte == 'Q' || key.byte == 27)) {
+                    request_quit();
+                }
+            }
+            typed.clear();
             resized = terminal_session::take_size_change();
         }
         read_terminal_size(output_fd_, columns_, rows_);
@@ -245,6 +277,7 @@ void TerminalBackend::wait_while_too_small() {
 bool TerminalBackend::present_needed(Clock::time_point now) const {
     if (output_failed_) return false;
     return frame_wanted_ || screen.generation != presented_generation_ ||
+           notice_.showing(now) != presented_notice_ ||
            (renderer_.has_blinking_cells() && blink_visible(now) != presented_blink_visible_);
 }
 
@@ -252,8 +285,9 @@ void TerminalBackend::present_if_due(Clock::time_point now) {
     if (!present_needed(now) || now - last_present_at_ < frame_interval) return;
     const bool visible = blink_visible(now);
     frame_.clear();
-    renderer_.render(screen, visible, (columns_ - screen_width) / 2, (rows_ - screen_height) / 2,
-                     frame_);
+    presented_notice_ = notice_.showing(now);
+    renderer_.render(presented_notice_ ? notice_.compose(screen) : screen, visible,
+                     (columns_ - screen_width) / 2, (rows_ - screen_height) / 2, frame_);
     write_out(frame_);
     frame_wanted_ = false;
     presented_generation_ = screen.generation;
@@ -262,12 +296,12 @@ void TerminalBackend::present_if_due(Clock::time_point now) {
 }
 
 Clock::time_point TerminalBackend::next_event(Clock::time_point now) const {
-    auto next = Clock::time_point::max();
+    auto next = notice_.ends();
     if (present_needed(now)) {
         next = last_present_at_ + frame_interval;
     } else if (renderer_.has_blinking_cells()) {
         const auto phases = (now - started_at_) / blink_half_period;
-        next = started_at_ + (phases + 1) * blink_half_period;
+        next = std::min(next, started_at_ + (phases + 1) * blink_half_period);
     }
     if (parser_.waiting()) next = std::min(next, last_input_at_ + escape_timeout);
     return next;
@@ -292,7 +326,7 @@ void TerminalBackend::write_out(const std::string& bytes) {
     }
 }
 
-std::unique_ptr<Backend> create_terminal_backend(std::string& failure_reason) {
+std::unique_ptr<TerminalBackend> create_terminal_backend(std::string& failure_reason) {
     if (isatty(STDIN_FILENO) == 0) {
         failure_reason = "standard input is not a terminal";
         return nullptr;

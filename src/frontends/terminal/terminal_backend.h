@@ -5,13 +5,20 @@
 // The screen is presented from the program's polls and waits, at most
 // max_frames_per_second times a second and only when the grid changed or the
 // blink phase turned. A terminal smaller than 80 x 25 shows a request for a
-// larger one, and the program waits inside the backend until it is resized.
+// larger one, and the program waits inside the backend until it is resized
+// or the user ends it there (q, Escape or Ctrl-C).
+//
+// A terminal reports no key releases, and its auto-repeat sends the same
+// sequence again and again: a key the same as the one queued last is taken
+// for a repeat and dropped while that one is still unread, so a held key
+// never runs ahead of the program.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +26,7 @@
 
 #include "frontends/mouse_queue.h"
 #include "frontends/realtime.h"
+#include "frontends/screenshots.h"
 #include "frontends/terminal/colours.h"
 #include "frontends/terminal/key_parser.h"
 #include "frontends/terminal/renderer.h"
@@ -50,6 +58,14 @@ public:
     void sleep_ms(int milliseconds) override;
     void wait_for_key_or(int milliseconds) override;
 
+    // Called on the main thread when the user ends the program at the request
+    // for a larger terminal. Empty: shut the backend down and exit(0).
+    std::function<void()> on_quit_requested;
+
+    // Stops the periodic tick and gives the terminal back. The backend takes
+    // no more calls afterwards. Safe to call twice.
+    void shut_down();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -73,6 +89,7 @@ private:
     void queue_mouse(const MouseEvent& report);
     void follow_size_change();
     void wait_while_too_small();
+    void request_quit();
     bool present_needed(Clock::time_point now) const;
     void present_if_due(Clock::time_point now);
     Clock::time_point next_event(Clock::time_point now) const;
@@ -90,6 +107,7 @@ private:
     std::vector<TerminalMouse> parsed_mouse_;
     std::deque<KeyByte> keyboard_;
     MouseQueue mouse_;
+    TerminalKey last_queued_;  // meaningful while keyboard_ is not empty
     bool shift_held_ = false;
     bool input_closed_ = false;
     Clock::time_point last_input_at_;
@@ -106,10 +124,13 @@ private:
     std::string frame_;
 
     std::atomic<uint16_t> speaker_hz_{0};
+    // F12 takes a screenshot; its notice is shown over the picture.
+    ScreenshotNotice notice_;
+    bool presented_notice_ = false;
 };
 
 // Opens the terminal on standard input and output and returns its backend,
 // or nullptr with the reason when they are not a usable terminal.
-std::unique_ptr<Backend> create_terminal_backend(std::string& failure_reason);
+std::unique_ptr<TerminalBackend> create_terminal_backend(std::string& failure_reason);
 
 }  // namespace yeb::platform

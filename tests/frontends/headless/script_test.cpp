@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "replay/session.h"
 #include "test_support.h"
 
 namespace yeb::platform {
@@ -153,8 +154,8 @@ TEST(ParseScript, TypedGlyphsBecomeTheirCodePage437Characters) {
     ASSERT_FALSE(script.error.has_value()) << script.error->message;
     ASSERT_EQ(script.commands.size(), 1u);
     EXPECT_EQ(script.commands[0].keys,
-              (std::vector<ScriptKey>{{0xB2, false}, {0x02, false}, {0x82, false}}));
-    EXPECT_EQ(parse_key_name("\u2593"), (ScriptKey{0xB2, false}));
+              (std::vector<ScriptKey>{{0xB2, false, true}, {0x02, false, true}, {0x82, false, true}}));
+    EXPECT_EQ(parse_key_name("\u2593"), (ScriptKey{0xB2, false, true}));
 }
 
 TEST(ParseScript, AnEmptyScriptHasNoCommands) {
@@ -215,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(
         ScriptErrorCase{"wait 10\npress enter\n", 2,
-                        "unknown line \"press enter\" (a line is wait, key, type, dump, click, "
-                        "rclick, drag or wheel)"},
+                        "unknown line \"press enter\" (a line is wait, key, type, dump, png, "
+                        "click, rclick, drag or wheel)"},
         ScriptErrorCase{"# fine\n\nkey entr\n", 3, "unknown key name \"entr\""},
         ScriptErrorCase{"key\n", 1, "key needs a key name"},
         ScriptErrorCase{"key shift+a\n", 1, "unknown key name \"shift+a\""},
@@ -360,7 +361,7 @@ TEST_F(ScriptRunnerTest, KeysWaitInTheKeyboardUntilTheProgramReadsThem) {
 
 TEST_F(ScriptRunnerTest, DumpLinesWriteTheScreenAsItIsThenAndTheEndWritesTheOutputs) {
     std::filesystem::create_directory("shots");
-    start("wait 10\ndump shots/early.txt\nwait 10\n", AutomationOutputs{"final.txt", "sound.log"});
+    start("wait 10\ndump shots/early.txt\nwait 10\n", AutomationOutputs{"final.txt", "sound.log", ""});
     write_text_at(0, 0, 0x1E, "early");
     backend.sleep_ms(1);    // the first wait is taken at 1 ms
     backend.sleep_ms(150);  // the dump line is due at 101 ms
@@ -426,6 +427,8 @@ class RunAutomatedTest : public testing::FolderTest {
         FolderTest::TearDown();
     }
 };
+
+using replay::run_automated;
 
 TEST_F(RunAutomatedTest, AProgramThatQuitsByItselfGivesItsCodeAndItsLastPicture) {
     write_file("run.txt", "wait 100\nkey enter\n");

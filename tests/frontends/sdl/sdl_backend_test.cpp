@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -28,10 +30,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers,
-              const char* text = nullptr) {
+              const char* text = nullptr, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
@@ -42,6 +45,15 @@ void push_key(SDL_Keycode key, SDL_Scancode scancode, uint16_t modifiers,
         std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
         SDL_PushEvent(&typed);
     }
+}
+
+void push_key_up(SDL_Keycode key, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
 }
 
 class SdlBackendTest : public ::testing::Test {
@@ -159,33 +171,57 @@ TEST_P(SdlPresentationTest, RendersTheGridIntoThePictureAndTheWindow) {
     EXPECT_EQ(at(950, 10), palette_pixel(2));
     EXPECT_EQ(picture_point(4, 7), palette_pixel(14));
     EXPECT_EQ(picture_point(5 * 8 + 3.5, 3 * 14 + 7.5), palette_pixel(15));
-    EXPECT_EQ(picture_point(5 * 8 + 1.5, 3 * 14 + 7.5), palette_pixel(4));
     EXPECT_EQ(picture_point(300, 200), palette_pixel(1));
 
     // A few cells change; the window shows them, and everywhere it shows the
-    // picture pixel under each window pixel's centre (SDL's own scaling may
-    // round a few pixels differently).
+    // picture scaled by area: each window pixel the mix of the picture pixels
+    // under it, by the share of it each covers.
     write_text_at(37, 14, 0x4E, "\xDB\x02");
     write_text_at(70, 20, 0x2F, "\xC9\xCD\xBB");
     backend->sleep_ms(20);
     ASSERT_TRUE(backend->read_window(window, width, height));
+    // The picture pixels under window pixel p of an axis, with their shares.
+    const auto under = [](int p, int shown, int picture_size) {
+        std::vector<std::pair<int, double>> shares;
+        const double start = static_cast<double>(p) * picture_size / shown;
+        const double end = static_cast<double>(p + 1) * picture_size / shown;
+        for (int s = static_cast<int>(start); s < end && s < picture_size; ++s) {
+            const double share = std::min(end, s + 1.0) - std::max(start, static_cast<double>(s));
+            if (share > 1e-9) shares.emplace_back(s, share * shown / picture_size);
+        }
+        return shares;
+    };
     int mismatches = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t expected = palette_pixel(2);
             if (x >= fit.x && x < fit.x + fit.width && y >= fit.y && y < fit.y + fit.height) {
-                const int source_x = (2 * (x - fit.x) + 1) * 640 / (2 * fit.width);
-                const int source_y = (2 * (y - fit.y) + 1) * 350 / (2 * fit.height);
-                expected = picture[source_y * 640 + source_x];
+                double channels[3] = {0, 0, 0};
+                for (const auto& [row, row_share] : under(y - fit.y, fit.height, 350)) {
+                    for (const auto& [column, column_share] : under(x - fit.x, fit.width, 640)) {
+                        const uint32_t pixel = picture[row * 640 + column];
+                        for (int c = 0; c < 3; ++c) {
+                            channels[c] += row_share * column_share * ((pixel >> (16 - 8 * c)) & 0xFF);
+                        }
+                    }
+                }
+                expected = 0xFF000000u;
+                for (int c = 0; c < 3; ++c) {
+                    expected |= static_cast<uint32_t>(std::lround(channels[c])) << (16 - 8 * c);
+                }
             }
-            if (at(x, y) != expected) ++mismatches;
+            const uint32_t shown = at(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int difference = static_cast<int>((shown >> (8 * c)) & 0xFF) -
+                                       static_cast<int>((expected >> (8 * c)) & 0xFF);
+                if (std::abs(difference) > 2) {
+                    ++mismatches;
+                    break;
+                }
+            }
         }
     }
-    if (GetParam() == Presentation::surface) {
-        EXPECT_EQ(mismatches, 0);
-    } else {
-        EXPECT_LT(mismatches, width * height / 100);
-    }
+    EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(picture_point(37 * 8 + 4, 14 * 14 + 7), palette_pixel(14));
     EXPECT_EQ(picture_point(39 * 8 + 4, 14 * 14 + 7), palette_pixel(1));
 }
@@ -240,6 +276,73 @@ TEST_F(SdlBackendTest, EveryKeyArrivesOnceAndInOrder) {
     }
     EXPECT_EQ(take_all_keys(), expected);
 }
+
+// A held key as the keyboard reports it between the polls of the play loop
+// (one a tick): the press, then auto-repeats faster than the ticks.
+struct HeldKeyCase {
+    const char* name;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    const char* text;      // what the key types, if anything
+    uint8_t delivered;     // the key as read_input delivers it
+};
+
+class SdlHeldKeyTest : public SdlBackendTest,
+                       public ::testing::WithParamInterface<HeldKeyCase> {
+  protected:
+    void hold(int repeats) {
+        const HeldKeyCase& c = GetParam();
+        for (int i = 0; i < repeats; ++i) push_key(c.key, c.scancode, 0, c.text, true);
+    }
+    // One poll of the program, as the play loop makes once a tick.
+    uint8_t poll() {
+        backend->pump_events();
+        read_input();
+        return input_key;
+    }
+};
+
+TEST_P(SdlHeldKeyTest, RepeatsNeverRunAheadAndStopAtTheRelease) {
+    const HeldKeyCase& c = GetParam();
+    push_key(c.key, c.scancode, 0, c.text);
+    hold(2);
+    EXPECT_EQ(poll(), c.delivered);  // the press; its repeats wait for it
+    // Three repeats a tick: one is taken each tick, the rest are not queued.
+    for (int tick = 0; tick < 10; ++tick) {
+        hold(3);
+        EXPECT_EQ(poll(), c.delivered) << "tick " << tick;
+        EXPECT_TRUE(key_queue.empty()) << "tick " << tick;
+    }
+    // A repeat comes in just before the release: it goes with the release.
+    hold(1);
+    push_key_up(c.key, c.scancode);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_TRUE(take_all_keys().empty());
+
+    // A real press is kept, however many keys wait; so are its own repeats
+    // once the keys before them are read.
+    push_key(SDLK_a, SDL_SCANCODE_A, 0, "a");
+    push_key(c.key, c.scancode, 0, c.text);
+    push_key(SDLK_b, SDL_SCANCODE_B, 0, "b");
+    EXPECT_EQ(poll(), 'a');
+    EXPECT_EQ(poll(), c.delivered);
+    EXPECT_EQ(poll(), 'b');
+    hold(1);
+    EXPECT_EQ(poll(), c.delivered);
+    // The release of another key leaves this one's repeat alone.
+    hold(1);
+    push_key_up(SDLK_b, SDL_SCANCODE_B);
+    EXPECT_EQ(poll(), c.delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SdlHeldKeyTest,
+    ::testing::Values(HeldKeyCase{"Arrow", SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr, key_right},
+                      HeldKeyCase{"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, " ", ' '},
+                      HeldKeyCase{"Letter", SDLK_x, SDL_SCANCODE_X, "x", 'x'}),
+    [](const ::testing::TestParamInfo<HeldKeyCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(SdlBackendTest, ShiftHeldIsThatOfTheKeyTakenLast) {
     push_key(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_RSHIFT);

@@ -62,7 +62,8 @@ const SequenceCase sequence_cases[] = {
     {"BackspaceAsDelete", "\x7f", {plain(8)}},
     {"BackspaceAsControlH", "\x08", {plain(8)}},
     {"Tab", "\t", {plain(9)}},
-    {"ControlKeys", "\x01\x03\x1a", {plain(1), plain(3), plain(26)}},
+    {"ControlKeys", "\x01\x02\x1a", {plain(1), plain(2), plain(26)}},
+    {"ControlCIsEscape", "\x03", {plain(27)}},
     {"NulIsDropped", std::string("\0x", 2), {plain('x')}},
     // Cursor keys, plain, in application mode, shifted.
     {"Arrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
@@ -96,9 +97,14 @@ const SequenceCase sequence_cases[] = {
      {extended(0x4F), extended(0x4F), extended(0x4F), extended(0x4F)}},
     {"ShiftTab", "\x1b[Z", {extended(0x0F, true)}},
     {"KeypadEnter", "\x1bOM", {plain(13)}},
-    {"AltP", "\x1bp\x1bP", {extended(0x19), extended(0x19)}},
+    // Alt with a character comes as Escape and the character: one key, the
+    // Alt chord's, or nothing where the character makes none.
+    {"AltLetters", "\x1b" "p\x1bP\x1bx\x1b" "a\x1bZ",
+     {extended(0x19), extended(0x19), extended(0x2D), extended(0x1E), extended(0x2C)}},
+    {"AltDigitsMinusEquals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=",
+     {extended(0x78), extended(0x80), extended(0x81), extended(0x82), extended(0x83)}},
+    {"AltWithOtherCharactersIsNothing", "\x1b \x1b.\x1b~x", {plain('x')}},
     // Escape followed by keys that do not make a sequence.
-    {"EscapeThenLetter", "\x1bx", {plain(27), plain('x')}},
     {"EscapeThenEnter", "\x1b\r", {plain(27), plain(13)}},
     {"EscapeThenSequence", "\x1b\x1b[A", {plain(27), extended(0x48)}},
     {"MixedInOneRead", "ab\x1b[Ac", {plain('a'), plain('b'), extended(0x48), plain('c')}},
@@ -138,8 +144,8 @@ TEST(KeySequenceParserTest, TimeoutSettlesUnfinishedSequences) {
         std::vector<TerminalKey> keys;
     };
     const Case cases[] = {
-        {"\x1b[", {plain(27), plain('[')}},  // Escape, then '[' typed quickly
-        {"\x1bO", {plain(27), plain('O')}},
+        {"\x1b[", {}},  // Alt-[ is no key
+        {"\x1bO", {extended(0x18)}},  // Alt-O
         {"\x1b[1;", {}},     // the rest of a sequence lost: nothing
         {"\xe2\x96", {}},    // half a UTF-8 character
         {"", {}},

@@ -1,7 +1,8 @@
 // A small program on the terminal backend, for the end-to-end tests and for
 // trying the backend by hand: it draws a test card, shows every key and mouse
 // event it gets and ends on "q". "c" crashes it on purpose (to see the
-// terminal restored).
+// terminal restored); "w" keeps it busy for 400 ms after showing the key, as
+// a game between two polls of the keyboard.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +90,7 @@ int main() {
         if (yeb::input_key == 'q') break;
         if (yeb::input_key == 'c') crash();
         show_key(count++);
+        if (yeb::input_key == 'w') yeb::platform::backend().delay_ms(400);
     }
 
     yeb::restore_video_mode();

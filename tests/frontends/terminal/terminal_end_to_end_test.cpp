@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -234,7 +238,8 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
         "\u263B \u263A \u2665\u2666\u2663\u2660 \u2591\u2592\u2593\u2588 \u2554\u2550\u2550\u2557 "
         "\u03B1\u00DF\u03C0"));
     // The region is centred in the 100 x 30 terminal: its corners are at
-    // columns 10 and 89, rows 2 and 26.
+    // columns 10 and 89, rows 2 and 26. (The frame may come in pieces.)
+    EXPECT_TRUE(wait_for_picture("Last cell!"));
     EXPECT_EQ(picture_.text(10, 2, 22), "YEB terminal test card");
     EXPECT_EQ(picture_.text(80, 26, 10), "Last cell!");
     EXPECT_EQ(picture_.text(0, 2, 10), "          ");
@@ -246,8 +251,8 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
     EXPECT_TRUE(wait_for_picture("Key 200 shift 1 count 1"));
     type("\x1bOP");
     EXPECT_TRUE(wait_for_picture("Key 187 shift 0 count 2"));
-    type("\x03");  // Ctrl-C is a key for the game
-    EXPECT_TRUE(wait_for_picture("Key 3 shift 0 count 3"));
+    type("\x03");  // Ctrl-C reaches the game, as Escape
+    EXPECT_TRUE(wait_for_picture("Key 27 shift 0 count 3"));
     type("\x1b");  // a lone Escape, told apart by the pause after it
     EXPECT_TRUE(wait_for_picture("Key 27 shift 0 count 4"));
     type("\xc3\xa9");
@@ -271,12 +276,15 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
 // keys end it, and the terminal is given back as it was.
 class GameInPty : public DemoInPty {
 protected:
-    void SetUp() override {
+    void SetUp() override { start({"yeb", "--terminal"}); }
+    // Runs the program with these arguments in a fresh folder with the world.
+    void start(const std::vector<std::string>& arguments) {
         folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
                                    std::filesystem::copy_options::overwrite_existing);
-        launch(YEB_BINARY, {"yeb", "--terminal"}, folder_.string());
+        launch(YEB_BINARY, arguments, folder_.string());
     }
     void TearDown() override {
         DemoInPty::TearDown();
@@ -298,6 +306,72 @@ TEST_F(GameInPty, TitleScreenAppearsAndTheQuitKeysEndTheProgramCleanly) {
     expect_terminal_restored();
 }
 
+TEST_F(GameInPty, F12WritesAScreenshotAndNamesItWithoutTheGameSeeingTheKey) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("\x1b[24~");
+    EXPECT_TRUE(wait_for_picture("Screenshot: yeb-"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 4u);  // DEMO.YEB and the three files
+    EXPECT_TRUE(names[1].ends_with(".ans") && names[2].ends_with(".png") &&
+                names[3].ends_with(".txt"));
+    std::ifstream text(folder_ / names[3]);
+    std::stringstream content;
+    content << text.rdbuf();
+    // The screen as the game drew it: the notice is not in it.
+    EXPECT_NE(content.str().find("Pick a command:"), std::string::npos);
+    EXPECT_EQ(content.str().find("Screenshot:"), std::string::npos);
+    type("q");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    type("y");
+    const int status = wait_for_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A session recorded in the terminal and killed: the file holds everything
+// up to its last record and replays on the headless clock without a
+// difference.
+class RecordedGameInPty : public GameInPty {
+protected:
+    void SetUp() override { start({"yeb", "--terminal", "--record", "session.rec"}); }
+};
+
+TEST_F(RecordedGameInPty, AKilledRecordingReplaysUpToItsLastKey) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("s");  // the game speed
+    EXPECT_TRUE(wait_for_picture("Game speed:"));
+    type("\x1b[D");
+    type("\r");
+    type("q");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    usleep(1'200'000);  // a check or so after the last key
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+
+    std::ifstream in(folder_ / "session.rec");
+    std::stringstream recording;
+    recording << in.rdbuf();
+    EXPECT_EQ(recording.str().find("\nend "), std::string::npos);
+    EXPECT_NE(recording.str().find("key "), std::string::npos);
+    EXPECT_NE(recording.str().find(" q\n"), std::string::npos);
+
+    const std::string command = std::string("cd ") + folder_.string() + " && " + YEB_BINARY +
+                                " --headless --replay session.rec 2>replay.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream report_file(folder_ / "replay.txt");
+    std::stringstream report;
+    report << report_file.rdbuf();
+    EXPECT_NE(report.str().find("The replay matched the recording"), std::string::npos)
+        << report.str();
+    EXPECT_NE(report.str().find("4 keys; the recording was cut short there"), std::string::npos)
+        << report.str();
+}
+
 TEST_F(DemoInPty, SmallTerminalGetsARequestAndTheGameWaits) {
     ASSERT_NE(wait_for("YEB terminal test card"), std::string::npos);
     resize(70, 20);
@@ -316,6 +390,73 @@ TEST_F(DemoInPty, SmallTerminalGetsARequestAndTheGameWaits) {
     type("\x1b[B");
     EXPECT_TRUE(wait_for_picture("Key 208 shift 0 count 1"));
     type("q");
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_terminal_restored();
+}
+
+// A held key as the terminal sends it: the same sequence about 30 times a
+// second. While the program reads at once, every one arrives; while it is
+// busy, the repeats of an unread key are dropped, and other keys are kept.
+TEST_F(DemoInPty, RepeatsOfAnUnreadKeyAreDropped) {
+    ASSERT_NE(wait_for("YEB terminal test card"), std::string::npos);
+    const auto hold_right = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            type("\x1b[C");
+            usleep(30'000);
+        }
+    };
+    hold_right(5);
+    EXPECT_TRUE(wait_for_picture("Key 205 shift 0 count 5"));
+    type("w");
+    EXPECT_TRUE(wait_for_picture("Key 119 shift 0 count 6"));
+    hold_right(8);  // 240 ms of the 400 the program is busy
+    type("b");
+    // One Right came through the busy time, then the b.
+    EXPECT_TRUE(wait_for_picture("Key 98 shift 0 count 8"));
+    type("q");
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// At the request for a larger terminal, q, Escape and Ctrl-C end the
+// program; other keys, sequences among them, do not.
+class SmallTerminalQuit : public DemoInPty, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SmallTerminalQuit, EndsTheProgramAndRestoresTheTerminal) {
+    ASSERT_NE(wait_for("YEB terminal test card"), std::string::npos);
+    resize(70, 20);
+    const size_t request = wait_for("Please make the terminal at least 80 x 25 (now 70 x 20); q quits");
+    ASSERT_NE(request, std::string::npos);
+    type("x\x1b[A");
+    // Still waiting: a resize shows the request again.
+    resize(75, 20);
+    ASSERT_NE(wait_for("(now 75 x 20)", request), std::string::npos);
+    type(GetParam());
+    const int status = wait_for_exit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SmallTerminalQuit, ::testing::Values("q", "Q", "\x1b", "\x03"),
+                         [](const auto& info) {
+                             const std::string key = info.param;
+                             if (key == "\x1b") return std::string("Escape");
+                             if (key == "\x03") return std::string("ControlC");
+                             return key == "q" ? std::string("q") : std::string("ShiftQ");
+                         });
+
+TEST_F(GameInPty, ControlCInPlayAsksWhetherToEndTheGame) {
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("p");
+    EXPECT_TRUE(wait_for_picture("Pausing..."));
+    type("\x03");
+    EXPECT_TRUE(wait_for_picture("End this game?"));
+    type("y");
+    EXPECT_TRUE(wait_for_picture("Pick a command:"));
+    type("\x03");
+    EXPECT_TRUE(wait_for_picture("Quit YEB?"));
+    type("y");
     const int status = wait_for_exit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     expect_terminal_restored();

@@ -1,0 +1,91 @@
+// The page frontend: the text screen in a canvas with the window's font and
+// palette, the keyboard from the page's key events, the speaker through Web
+// Audio, in a browser tab with one thread.
+//
+// The program's waits sleep in the page (page_bridge.h) and so give the
+// browser its thread. The periodic tick runs from inside those waits and the
+// keyboard polls, at its absolute deadlines, never inside itself. The picture
+// is drawn whenever the program polls or waits: changed cells only, at most
+// 60 times a second, and at each flip of the blink phase when something
+// blinks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+#include "frontends/pc/speaker_stamps.h"
+#include "frontends/pc/text_renderer.h"
+#include "platform/backend.h"
+
+namespace yeb::platform {
+
+class WebBackend final : public Backend {
+  public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto frame_interval = std::chrono::microseconds(16'667);
+    // A poll that has not let the browser run for this long yields once, so
+    // that keys and the picture get through even to a loop that never waits.
+    static constexpr auto longest_without_yield = std::chrono::milliseconds(50);
+    // After a stall of more than this many ticks (a tab in the background)
+    // the tick goes on from now instead of catching up.
+    static constexpr int64_t most_ticks_caught_up = 4;
+
+    WebBackend();
+
+    bool key_waiting() override;
+    uint8_t next_key_byte() override;
+    bool shift_held() override { return shift_held_; }
+    void speaker_on(uint16_t frequency_hz) override;
+    void speaker_off() override;
+    void delay_ms(int milliseconds) override;
+    void sleep_ms(int milliseconds) override;
+    void wait_for_key_or(int milliseconds) override;
+    TimeOfDay time_of_day() override;
+    void start_periodic_tick(TickHandler handler) override;
+    void stop_periodic_tick() override;
+    void shutting_down() override;
+
+  private:
+    struct KeyByte {
+        uint8_t value;
+        bool shift;
+    };
+
+    void take_events();
+    void change_speaker(uint16_t frequency_hz);
+    void run_due_ticks(Clock::time_point now);
+    Clock::time_point next_tick_moment() const;
+    bool blink_visible(Clock::time_point now) const;
+    bool frame_wanted(Clock::time_point now) const;
+    Clock::time_point next_frame_moment(Clock::time_point now) const;
+    void present_if_due(Clock::time_point now);
+    void present(Clock::time_point now);
+    // Takes events, ticks and presents until the deadline, sleeping in the
+    // page in between; with until_key, returns as soon as a key byte waits.
+    void wait_until(Clock::time_point deadline, bool until_key, bool precise);
+    void sleep_in_page(Clock::time_point now, Clock::time_point wake, bool wake_on_event,
+                       bool precise);
+
+    std::deque<KeyByte> keyboard_;
+    bool shift_held_ = false;
+
+    SpeakerStamps stamps_;
+    uint16_t speaker_hz_ = 0;
+
+    TickHandler tick_handler_ = nullptr;
+    Clock::time_point tick_start_;
+    int64_t ticks_done_ = 0;
+    bool in_tick_ = false;
+
+    TextRenderer renderer_;
+    Clock::time_point blink_epoch_;
+    Clock::time_point last_present_;
+    Clock::time_point last_yield_;
+    uint64_t presented_generation_ = 0;
+    bool presented_blink_visible_ = true;
+    uint8_t presented_border_ = 0;
+    bool page_dirty_ = true;
+};
+
+}  // namespace yeb::platform
