@@ -38,6 +38,11 @@ void HeadlessBackend::type_bytes(const uint8_t* bytes, int count, bool shift) {
     for (ClockObserver* observer : observers_) observer->key_typed(bytes, count, shift, now_us_);
 }
 
+void HeadlessBackend::use_mouse(const MouseEvent& event) {
+    mouse_.push(event);
+    for (ClockObserver* observer : observers_) observer->mouse_used(event, now_us_);
+}
+
 void HeadlessBackend::remove_observer(ClockObserver* observer) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
                      observers_.end());

@@ -32,6 +32,8 @@ public:
     virtual void key_typed(const uint8_t* bytes, int count, bool shift, int64_t now_us) {
         (void)bytes, (void)count, (void)shift, (void)now_us;
     }
+    // A mouse event went in after the keys typed so far.
+    virtual void mouse_used(const MouseEvent& event, int64_t now_us) { (void)event, (void)now_us; }
 };
 
 struct SpeakerEvent {
@@ -54,7 +56,7 @@ public:
     void type_character(uint8_t character);
     void type_text(std::string_view text);
     // Puts a mouse event after the keys typed so far.
-    void use_mouse(const MouseEvent& event) { mouse_.push(event); }
+    void use_mouse(const MouseEvent& event);
     // Puts one key as the keyboard service delivers it: one byte, or 0 and a
     // scan code (count 2).
     void type_bytes(const uint8_t* bytes, int count, bool shift);
