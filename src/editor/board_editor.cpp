@@ -308,7 +308,7 @@ void draw_region_sidebar() {
         const char* key;
         const char* action;
     };
-    constexpr RegionKey keys[] = {{" Arrows ", " Extend"}, {" Ctrl-C ", " Copy"},
+    constexpr RegionKey keys[] = {{" Arrows ", " Extend"}, {" Enter  ", " Copy"},
                                   {" Ctrl-X ", " Cut"},    {"   F    ", " Fill"},
                                   {"  Del   ", " Clear"},  {"  Esc   ", " Done"}};
     int row = 6;
@@ -381,7 +381,8 @@ std::string_view selection_step() {
         case 'C':
             done = false;
             break;
-        case key_ctrl_c:
+        case key_enter:
+        case key_ctrl_c:  // which a terminal turns into Escape
             region_clipboard = copy_region(before);
             message = "Copied " + std::to_string(before.width()) + " x " +
                       std::to_string(before.height());

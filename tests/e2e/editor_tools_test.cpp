@@ -140,7 +140,7 @@ TEST_F(EditorToolsTest, ARegionCopiedInOneWorldIsPastedInAnotherLoadedLater) {
         "key right\n"
         "wait 10\n"
         "dump region.txt\n"
-        "key ctrl-c\n"
+        "key enter\n"  // copies the region
         "wait 10\n"
         "key l\n"  // load, without saving this world first
         "wait 20\n"
