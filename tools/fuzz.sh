@@ -15,16 +15,17 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
-targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer"
-cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets
+targets="world_file_fuzzer packed_board_fuzzer high_score_file_fuzzer help_library_fuzzer world_text_fuzzer"
+cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets yeb_data
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpus/findings"
-cp worlds/*.YEB "$corpus/world/"
+mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpus/text" "$corpus/findings"
+cp build/fuzz/share/yeb/*.YEB "$corpus/world/"
+cp worlds/*.yebt "$corpus/text/"
 cp worlds/*.HLP "$corpus/help/"
 # The boards of the shipped world, one file each.
-world=worlds/DEMO.YEB
+world=build/fuzz/share/yeb/DEMO.YEB
 length=$(stat -c %s "$world")
 at=512
 index=0
@@ -52,3 +53,4 @@ run world_file_fuzzer world
 run packed_board_fuzzer board
 run high_score_file_fuzzer scores
 run help_library_fuzzer help
+run world_text_fuzzer text

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "script/colour_names.h"
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "shell/debug_commands.h"
 #include "shell/prompts.h"
@@ -136,7 +137,7 @@ void load_world_command() {
     ask_save_first();
     if (input_key != key_escape && choose_world(".YEB")) {
         const bool saved_game = world_state.needs_reload != 0;
-        if ((saved_game || find_flag("HIDDEN") >= 0) && !debug_mode) {
+        if ((saved_game || find_flag(hidden_flag) >= 0) && !debug_mode) {
             clear_sidebar_row(3);
             clear_sidebar_row(4);
             clear_sidebar_row(5);
@@ -938,7 +939,7 @@ void ask_save_first() {
 void run_editor() {
     // A world that is only partly in memory (the title screen's), has been
     // played, or is hidden from editing is not edited: a fresh one is.
-    if (world_state.needs_reload != 0 || find_flag("HIDDEN") >= 0) {
+    if (world_state.needs_reload != 0 || find_flag(hidden_flag) >= 0) {
         free_world();
         new_world();
     }

@@ -22,6 +22,9 @@ enum class DrawMode : uint8_t {
     text_entry,  // typed characters become text tiles
 };
 
+// The colour the editor draws in when it starts: yellow.
+constexpr int16_t initial_draw_colour = 14;
+
 // The state of one run of the editor. The dialogs it opens (parameters,
 // board settings) change it too, so it lives here for the length of the run.
 struct EditorState {
@@ -30,7 +33,7 @@ struct EditorState {
     DrawMode draw_mode = DrawMode::off;
     // 1..count selects editor_patterns entry i; count + 1 the copy slot.
     int16_t pattern_index = 1;
-    int16_t draw_colour = 14;  // 9..15
+    int16_t draw_colour = initial_draw_colour;  // 9..15
     bool world_modified = false;
     bool leave_requested = false;
     int16_t blink_phase = 0;  // 0..2; the cell shows in phase 0, the cross otherwise

@@ -7,6 +7,7 @@
 #include "elements/mechanisms.h"
 #include "platform/sound.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "script/program_run.h"
@@ -22,117 +23,156 @@ constexpr std::string_view shoot_sound = "\x30\x01\x26\x01";
 
 // The counter that #GIVE and #TAKE name, or nullptr.
 int16_t* counter_named(std::string_view word) {
-    if (word == "HEALTH") return &world_state.health;
-    if (word == "AMMO") return &world_state.ammo;
-    if (word == "GEMS") return &world_state.gems;
-    if (word == "TORCHES") return &world_state.torches;
-    if (word == "SCORE") return &world_state.score;
-    if (word == "TIME") return &world_state.board_time;
+    const LanguageWord<Counter>* entry = find_language_word(counter_words, word);
+    if (entry == nullptr) return nullptr;
+    switch (entry->meaning) {
+        case Counter::health: return &world_state.health;
+        case Counter::ammo: return &world_state.ammo;
+        case Counter::gems: return &world_state.gems;
+        case Counter::torches: return &world_state.torches;
+        case Counter::score: return &world_state.score;
+        case Counter::time: return &world_state.board_time;
+    }
     return nullptr;
 }
 
 }  // namespace
 
 ProgramRun::Then ProgramRun::command(const std::string& word) {
+    const LanguageWord<Command>* entry = find_language_word(command_words, word);
+    if (entry == nullptr) {
+        if (send_message(actor_, word)) {
+            // A label of this program: the run goes on from there.
+            skip_rest_ = false;
+        } else if (word.find(':') == std::string::npos) {
+            error("Bad command " + word);
+        }
+        // A message with a target that reaches nobody is ignored.
+        return Then::done;
+    }
     int16_t dx = 0;
     int16_t dy = 0;
-    if (word == "GO") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) retry_ = true;
-        turn_ends_ = true;
-    } else if (word == "TRY") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
-        turn_ends_ = true;
-    } else if (word == "WALK") {
-        direction(dx, dy);
-        self().step_x = dx;
-        self().step_y = dy;
-    } else if (word == "SET") {
-        read_word(actor_, position());
-        set_flag(current_word);
-    } else if (word == "CLEAR") {
-        read_word(actor_, position());
-        clear_flag(current_word);
-    } else if (word == "IF") {
-        read_word(actor_, position());
-        if (condition()) return Then::run_rest_of_line;
-    } else if (word == "SHOOT" || word == "THROWSTAR") {
-        direction(dx, dy);
-        const int16_t x = self().x;
-        const int16_t y = self().y;
-        if (in_board_grid(x + dx, y + dy)) {
-            const bool bullet = word == "SHOOT";
-            const bool fired =
-                fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
-            if (fired && bullet) queue_sound(2, shoot_sound);
-            relocate();
+    switch (entry->meaning) {
+        case Command::go:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) retry_ = true;
+            turn_ends_ = true;
+            break;
+        case Command::try_step:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
+            turn_ends_ = true;
+            break;
+        case Command::walk:
+            direction(dx, dy);
+            self().step_x = dx;
+            self().step_y = dy;
+            break;
+        case Command::set:
+            read_word(actor_, position());
+            set_flag(current_word);
+            break;
+        case Command::clear:
+            read_word(actor_, position());
+            clear_flag(current_word);
+            break;
+        case Command::if_condition:
+            read_word(actor_, position());
+            if (condition()) return Then::run_rest_of_line;
+            break;
+        case Command::shoot:
+        case Command::throw_star: {
+            direction(dx, dy);
+            const int16_t x = self().x;
+            const int16_t y = self().y;
+            if (in_board_grid(x + dx, y + dy)) {
+                const bool bullet = entry->meaning == Command::shoot;
+                const bool fired =
+                    fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
+                if (fired && bullet) queue_sound(2, shoot_sound);
+                relocate();
+            }
+            turn_ends_ = true;
+            break;
         }
-        turn_ends_ = true;
-    } else if (word == "GIVE" || word == "TAKE") {
-        return give_or_take(word == "TAKE");
-    } else if (word == "END") {
-        position() = -1;
-        current_char = 0;
-    } else if (word == "ENDGAME") {
-        world_state.health = 0;
-        // The sidebar must not go on showing the health the game ended with.
-        update_sidebar_after_health_drop();
-    } else if (word == "IDLE") {
-        turn_ends_ = true;
-    } else if (word == "RESTART") {
-        position() = 0;
-        skip_rest_ = false;
-    } else if (word == "ZAP") {
-        read_word(actor_, position());
-        zap_label(actor_, current_word);
-    } else if (word == "RESTORE") {
-        read_word(actor_, position());
-        restore_label(actor_, current_word);
-    } else if (word == "LOCK") {
-        self().param2 = 1;
-    } else if (word == "UNLOCK") {
-        self().param2 = 0;
-    } else if (word == "SEND") {
-        read_word(actor_, position());
-        if (send_message(actor_, current_word)) skip_rest_ = false;
-    } else if (word == "BECOME") {
-        Tile tile{};
-        if (read_kind(actor_, position(), tile)) {
+        case Command::give:
+        case Command::take:
+            return give_or_take(entry->meaning == Command::take);
+        case Command::end:
+            position() = -1;
+            current_char = 0;
+            break;
+        case Command::end_game:
+            world_state.health = 0;
+            // The sidebar must not go on showing the health the game ended with.
+            update_sidebar_after_health_drop();
+            break;
+        case Command::idle:
+            turn_ends_ = true;
+            break;
+        case Command::restart:
+            position() = 0;
+            skip_rest_ = false;
+            break;
+        case Command::zap:
+            read_word(actor_, position());
+            zap_label(actor_, current_word);
+            break;
+        case Command::restore:
+            read_word(actor_, position());
+            restore_label(actor_, current_word);
+            break;
+        case Command::lock:
+            self().param2 = 1;
+            break;
+        case Command::unlock:
+            self().param2 = 0;
+            break;
+        case Command::send:
+            read_word(actor_, position());
+            if (send_message(actor_, current_word)) skip_rest_ = false;
+            break;
+        case Command::become: {
+            Tile tile{};
+            if (read_kind(actor_, position(), tile)) {
+                become_ = true;
+                become_tile_ = tile;
+            } else {
+                error("Bad #BECOME");
+            }
+            break;
+        }
+        case Command::put:
+            put();
+            break;
+        case Command::change:
+            change();
+            break;
+        case Command::play: {
+            const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
+            if (!notes.empty()) queue_sound(music_priority, notes);
+            skip_rest_ = false;
+            break;
+        }
+        case Command::cycle:
+            read_number(actor_, position());
+            if (current_number > 0) self().cycle = current_number;
+            break;
+        case Command::character:
+            read_number(actor_, position());
+            if (current_number >= 1 && current_number <= 255) {
+                self().param1 = static_cast<uint8_t>(current_number);
+                draw_tile(self().x, self().y);
+            }
+            break;
+        case Command::die:
             become_ = true;
-            become_tile_ = tile;
-        } else {
-            error("Bad #BECOME");
-        }
-    } else if (word == "PUT") {
-        put();
-    } else if (word == "CHANGE") {
-        change();
-    } else if (word == "PLAY") {
-        const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
-        if (!notes.empty()) queue_sound(music_priority, notes);
-        skip_rest_ = false;
-    } else if (word == "CYCLE") {
-        read_number(actor_, position());
-        if (current_number > 0) self().cycle = current_number;
-    } else if (word == "CHAR") {
-        read_number(actor_, position());
-        if (current_number >= 1 && current_number <= 255) {
-            self().param1 = static_cast<uint8_t>(current_number);
-            draw_tile(self().x, self().y);
-        }
-    } else if (word == "DIE") {
-        become_ = true;
-        become_tile_ = Tile{kind_empty, 0x0F};
-    } else if (word == "BIND") {
-        bind();
-    } else if (send_message(actor_, word)) {
-        // A label of this program: the run goes on from there.
-        skip_rest_ = false;
-    } else if (word.find(':') == std::string::npos) {
-        error("Bad command " + word);
+            become_tile_ = Tile{kind_empty, 0x0F};
+            break;
+        case Command::bind:
+            bind();
+            break;
     }
-    // A message with a target that reaches nobody is ignored.
     return Then::done;
 }
 

@@ -6,6 +6,7 @@
 #include "elements/element_table.h"
 #include "elements/mechanisms.h"
 #include "platform/sound.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "script/program_run.h"
@@ -73,37 +74,52 @@ void place_tile(int16_t x, int16_t y, Tile tile) {
 bool test_condition(int16_t actor, int16_t& position) {
     // NOT may repeat any number of times; each one turns the result round.
     bool negate = false;
-    while (current_word == "NOT") {
+    const auto condition_read = [] { return find_language_word(condition_words, current_word); };
+    while (condition_read() != nullptr && condition_read()->meaning == Condition::negation) {
         negate = !negate;
         read_word(actor, position);
     }
     const Actor& self = board.actors[static_cast<size_t>(actor)];
     const Actor& player = board.actors[0];
     bool result = false;
-    if (current_word == "ALLIGNED") {
-        result = self.x == player.x || self.y == player.y;
-    } else if (current_word == "CONTACT") {
-        const int dx = self.x - player.x;
-        const int dy = self.y - player.y;
-        result = dx * dx + dy * dy == 1;
-    } else if (current_word == "BLOCKED") {
-        int16_t dx = 0;
-        int16_t dy = 0;
-        read_direction(actor, position, dx, dy);
-        result = !cell_walkable(self.x + dx, self.y + dy);
-    } else if (current_word == "ENERGIZED") {
-        result = world_state.energizer_ticks > 0;
-    } else if (current_word == "ANY") {
-        Tile tile{};
-        if (read_kind(actor, position, tile)) {
-            int16_t x = 0;
-            int16_t y = 1;
-            result = find_tile(x, y, tile);
-        } else {
-            program_error(actor, "Bad object kind");
-        }
-    } else {
+    const LanguageWord<Condition>* condition = condition_read();
+    if (condition == nullptr) {
         result = find_flag(current_word) >= 0;
+    } else {
+        switch (condition->meaning) {
+            case Condition::negation:
+                break;
+            case Condition::aligned:
+                result = self.x == player.x || self.y == player.y;
+                break;
+            case Condition::contact: {
+                const int dx = self.x - player.x;
+                const int dy = self.y - player.y;
+                result = dx * dx + dy * dy == 1;
+                break;
+            }
+            case Condition::blocked: {
+                int16_t dx = 0;
+                int16_t dy = 0;
+                read_direction(actor, position, dx, dy);
+                result = !cell_walkable(self.x + dx, self.y + dy);
+                break;
+            }
+            case Condition::energized:
+                result = world_state.energizer_ticks > 0;
+                break;
+            case Condition::any: {
+                Tile tile{};
+                if (read_kind(actor, position, tile)) {
+                    int16_t x = 0;
+                    int16_t y = 1;
+                    result = find_tile(x, y, tile);
+                } else {
+                    program_error(actor, "Bad object kind");
+                }
+                break;
+            }
+        }
     }
     return result != negate;
 }
@@ -279,7 +295,7 @@ void ProgramRun::movement(bool retry_until_moved) {
 void ProgramRun::command_line() {
     for (;;) {
         read_word(actor_, position());
-        if (current_word == "THEN") read_word(actor_, position());
+        if (current_word == then_word) read_word(actor_, position());
         if (current_word.empty()) {
             // The character after "#" is read as the next statement. At the
             // very end of the text nothing would be read, so the run ends

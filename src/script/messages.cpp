@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "world/data_model.h"
 
@@ -29,11 +30,7 @@ bool actor_has_name(int16_t actor, const std::string& name) {
     return named;
 }
 
-struct SplitMessage {
-    bool has_target = false;
-    std::string target;
-    std::string label;
-};
+}  // namespace
 
 SplitMessage split_message(std::string_view message) {
     SplitMessage split;
@@ -48,20 +45,18 @@ SplitMessage split_message(std::string_view message) {
     return split;
 }
 
-}  // namespace
-
 bool next_target(int16_t sender, int16_t& cursor, std::string_view target_text) {
     // Reading names below changes current_word, which the target may be.
     const std::string target(target_text);
     cursor += 1;
-    if (target == "ALL") return cursor <= board.actor_count;
-    if (target == "OTHERS") {
+    if (target == target_all) return cursor <= board.actor_count;
+    if (target == target_others) {
         if (cursor > board.actor_count) return false;
         if (cursor != sender) return true;
         cursor += 1;
         return cursor <= board.actor_count;
     }
-    if (target == "SELF") {
+    if (target == target_self) {
         if (sender > 0 && cursor <= sender) {
             cursor = sender;
             return true;
@@ -87,7 +82,7 @@ bool find_message_target(int16_t sender, std::string_view message, int16_t& curs
     }
     const std::string search = std::string(prefix) + split.label;
     while (found) {
-        if (split.label == "RESTART") {
+        if (split.label == restart_label) {
             position = 0;
             return true;
         }
@@ -121,7 +116,7 @@ void zap_label(int16_t actor, std::string_view message_text) {
     const std::string message(message_text);
     // RESTART names the start of a program, not a label line: nothing to
     // switch off there.
-    if (split_message(message).label == "RESTART") return;
+    if (split_message(message).label == restart_label) return;
     int16_t cursor = 0;
     int16_t position = 0;
     while (find_message_target(actor, message, cursor, position, live_label_prefix)) {
@@ -132,7 +127,7 @@ void zap_label(int16_t actor, std::string_view message_text) {
 void restore_label(int16_t actor, std::string_view message_text) {
     const std::string message(message_text);
     const SplitMessage split = split_message(message);
-    if (split.label == "RESTART") return;
+    if (split.label == restart_label) return;
     // Further occurrences are switched on only where the zapped line holds
     // the label and nothing else.
     const std::string whole_line = std::string(zapped_label_prefix) + split.label + "\r";

@@ -6,6 +6,7 @@
 #include "elements/element_table.h"
 #include "platform/random.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "sim/actors.h"
 
 namespace yeb {
@@ -39,61 +40,37 @@ void step_back(int16_t& position) {
     if (position > 0) position -= 1;
 }
 
-void skip_spaces(int16_t actor, int16_t& position) {
-    do {
-        read_char(actor, position);
-    } while (current_char == ' ');
-}
-
-enum class Modifier { clockwise, counter_clockwise, random_perpendicular, opposite };
-
-bool modifier_word(std::string_view word, Modifier& modifier) {
-    if (word == "CW") {
-        modifier = Modifier::clockwise;
-    } else if (word == "CCW") {
-        modifier = Modifier::counter_clockwise;
-    } else if (word == "RNDP") {
-        modifier = Modifier::random_perpendicular;
-    } else if (word == "OPP") {
-        modifier = Modifier::opposite;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
     dx = 0;
     dy = 0;
-    if (word == "N" || word == "NORTH") {
-        dy = -1;
-    } else if (word == "S" || word == "SOUTH") {
-        dy = 1;
-    } else if (word == "E" || word == "EAST") {
-        dx = 1;
-    } else if (word == "W" || word == "WEST") {
-        dx = -1;
-    } else if (word == "I" || word == "IDLE") {
-        // no step
-    } else if (word == "SEEK") {
-        const Actor& self = board.actors[static_cast<size_t>(actor)];
-        seek_player_direction(self.x, self.y, dx, dy);
-    } else if (word == "FLOW") {
-        const Actor& self = board.actors[static_cast<size_t>(actor)];
-        dx = self.step_x;
-        dy = self.step_y;
-    } else if (word == "RND") {
-        random_direction(dx, dy);
-    } else if (word == "RNDNS") {
-        dy = static_cast<int16_t>(2 * random_int(2) - 1);
-    } else if (word == "RNDNE") {
-        if (random_int(2) == 1) {
-            dx = 1;
-        } else {
-            dy = -1;
+    const LanguageWord<Direction>* entry = find_language_word(direction_words, word);
+    if (entry == nullptr) return false;
+    switch (entry->meaning) {
+        case Direction::north: dy = -1; break;
+        case Direction::south: dy = 1; break;
+        case Direction::east: dx = 1; break;
+        case Direction::west: dx = -1; break;
+        case Direction::idle: break;
+        case Direction::seek: {
+            const Actor& self = board.actors[static_cast<size_t>(actor)];
+            seek_player_direction(self.x, self.y, dx, dy);
+            break;
         }
-    } else {
-        return false;
+        case Direction::flow: {
+            const Actor& self = board.actors[static_cast<size_t>(actor)];
+            dx = self.step_x;
+            dy = self.step_y;
+            break;
+        }
+        case Direction::random: random_direction(dx, dy); break;
+        case Direction::random_north_south: dy = static_cast<int16_t>(2 * random_int(2) - 1); break;
+        case Direction::random_north_east:
+            if (random_int(2) == 1) {
+                dx = 1;
+            } else {
+                dy = -1;
+            }
+            break;
     }
     return true;
 }
@@ -102,7 +79,116 @@ int16_t negated(int16_t v) {
     return static_cast<int16_t>(-v);
 }
 
+std::span<const uint8_t> program_span(int16_t actor) {
+    const ProgramText* text = program_of(actor);
+    if (text == nullptr) return {};
+    return std::span<const uint8_t>(text->data(), static_cast<size_t>(program_text_length(actor)));
+}
+
 }  // namespace
+
+// --- The reading rules on a plain text -------------------------------------------------
+
+void TextReader::read_char() {
+    if (position >= 0 && static_cast<size_t>(position) < text.size()) {
+        last_char = text[static_cast<size_t>(position)];
+        position += 1;
+    } else {
+        last_char = 0;
+    }
+}
+
+void TextReader::skip_spaces() {
+    do {
+        read_char();
+    } while (last_char == ' ');
+}
+
+std::string TextReader::read_word() {
+    std::string word;
+    skip_spaces();
+    last_char = upper_case(last_char);
+    if (!is_digit(last_char)) {
+        while (is_word_character(last_char)) {
+            if (word.size() < max_word_length) word += static_cast<char>(last_char);
+            read_char();
+            last_char = upper_case(last_char);
+        }
+    }
+    // At the very end of the text this steps back onto the word's last
+    // character, which is then read once more; kept on purpose.
+    step_back(position);
+    return word;
+}
+
+int16_t TextReader::read_number() {
+    skip_spaces();
+    int value = 0;
+    int digits = 0;
+    while (is_digit(last_char)) {
+        // More digits than the 20 kept are still consumed.
+        if (digits < max_word_length) {
+            digits += 1;
+            value = std::min(value * 10 + (last_char - '0'), 32767);
+        }
+        read_char();
+    }
+    step_back(position);
+    return digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+}
+
+void TextReader::skip_line() {
+    do {
+        read_char();
+    } while (last_char != 0 && last_char != carriage_return);
+}
+
+std::string TextReader::read_rest_of_line() {
+    std::string line;
+    read_char();
+    while (last_char != 0 && last_char != carriage_return) {
+        if (line.size() < max_rest_of_line_length) line += static_cast<char>(last_char);
+        read_char();
+    }
+    return line;
+}
+
+int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle) {
+    const int length = static_cast<int>(text.size());
+    // Past the end of the text every character reads as 0.
+    auto at = [text, length](int i) { return i < length ? upper_case(text[static_cast<size_t>(i)]) : uint8_t{0}; };
+    const int needle_size = static_cast<int>(needle.size());
+    for (int start = 0; start <= length; ++start) {
+        int i = 0;
+        while (i < needle_size &&
+               at(start + i) == upper_case(static_cast<uint8_t>(needle[static_cast<size_t>(i)]))) {
+            i += 1;
+        }
+        if (i < needle_size) continue;
+        const uint8_t next = at(start + needle_size);
+        if (is_letter(next) || next == '_') continue;
+        return static_cast<int16_t>(start);
+    }
+    return -1;
+}
+
+uint8_t colour_named(std::string_view word) {
+    for (int i = 1; i <= 7; ++i) {
+        if (word == name_key(colour_names[static_cast<size_t>(i)])) return static_cast<uint8_t>(i + 8);
+    }
+    return 0;
+}
+
+int kind_named(std::string_view word) {
+    // An empty word matches kind 1, the first kind without a name.
+    const auto& table = play_element_table();
+    for (int k = 0; k < element_kind_count; ++k) {
+        if (word == name_key(table[static_cast<size_t>(k)].name.view())) return k;
+    }
+    return -1;
+}
+
+// --- Reading an actor's program ----------------------------------------------------------
 
 int program_text_length(int16_t actor) {
     const ProgramText* text = program_of(actor);
@@ -124,60 +210,38 @@ bool set_program_byte(int16_t actor, int position, uint8_t value) {
 }
 
 void read_char(int16_t actor, int16_t& position) {
-    if (position >= 0 && position < program_text_length(actor)) {
-        current_char = program_byte(actor, position);
-        position += 1;
-    } else {
-        current_char = 0;
-    }
+    TextReader reader{program_span(actor), position};
+    reader.read_char();
+    current_char = reader.last_char;
+    position = reader.position;
 }
 
 void read_word(int16_t actor, int16_t& position) {
-    current_word.clear();
-    skip_spaces(actor, position);
-    current_char = upper_case(current_char);
-    if (!is_digit(current_char)) {
-        while (is_word_character(current_char)) {
-            if (current_word.size() < max_word_length)
-                current_word += static_cast<char>(current_char);
-            read_char(actor, position);
-            current_char = upper_case(current_char);
-        }
-    }
-    // At the very end of the text this steps back onto the word's last
-    // character, which is then read once more; kept on purpose.
-    step_back(position);
+    TextReader reader{program_span(actor), position};
+    current_word = reader.read_word();
+    current_char = reader.last_char;
+    position = reader.position;
 }
 
 void read_number(int16_t actor, int16_t& position) {
-    skip_spaces(actor, position);
-    int value = 0;
-    int digits = 0;
-    while (is_digit(current_char)) {
-        // More digits than the 20 kept are still consumed.
-        if (digits < max_word_length) {
-            digits += 1;
-            value = std::min(value * 10 + (current_char - '0'), 32767);
-        }
-        read_char(actor, position);
-    }
-    step_back(position);
-    current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+    TextReader reader{program_span(actor), position};
+    current_number = reader.read_number();
+    current_char = reader.last_char;
+    position = reader.position;
 }
 
 void skip_line(int16_t actor, int16_t& position) {
-    do {
-        read_char(actor, position);
-    } while (current_char != 0 && current_char != carriage_return);
+    TextReader reader{program_span(actor), position};
+    reader.skip_line();
+    current_char = reader.last_char;
+    position = reader.position;
 }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
-    std::string line;
-    read_char(actor, position);
-    while (current_char != 0 && current_char != carriage_return) {
-        if (line.size() < max_rest_of_line_length) line += static_cast<char>(current_char);
-        read_char(actor, position);
-    }
+    TextReader reader{program_span(actor), position};
+    std::string line = reader.read_rest_of_line();
+    current_char = reader.last_char;
+    position = reader.position;
     return line;
 }
 
@@ -185,9 +249,8 @@ bool parse_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy)
     // The modifiers nest to any depth, so they are gathered first and applied
     // from the innermost outwards; the random draws keep that order.
     std::vector<Modifier> modifiers;
-    Modifier modifier{};
-    while (modifier_word(current_word, modifier)) {
-        modifiers.push_back(modifier);
+    while (const LanguageWord<Modifier>* modifier = find_language_word(modifier_words, current_word)) {
+        modifiers.push_back(modifier->meaning);
         read_word(actor, position);
     }
     bool found = plain_direction(actor, current_word, dx, dy);
@@ -233,23 +296,7 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    const int length = program_text_length(actor);
-    const uint8_t* bytes = length > 0 ? program_of(actor)->data() : nullptr;
-    // Past the end of the text every character reads as 0.
-    auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
-    const int text_size = static_cast<int>(text.size());
-    for (int start = 0; start <= length; ++start) {
-        int i = 0;
-        while (i < text_size &&
-               at(start + i) == upper_case(static_cast<uint8_t>(text[static_cast<size_t>(i)]))) {
-            i += 1;
-        }
-        if (i < text_size) continue;
-        const uint8_t next = at(start + text_size);
-        if (is_letter(next) || next == '_') continue;
-        return static_cast<int16_t>(start);
-    }
-    return -1;
+    return find_in_text(program_span(actor), text);
 }
 
 std::string name_key(std::string_view name) {
@@ -262,23 +309,13 @@ std::string name_key(std::string_view name) {
 }
 
 bool read_kind(int16_t actor, int16_t& position, Tile& tile) {
-    tile.colour = 0;
     read_word(actor, position);
-    for (int i = 1; i <= 7; ++i) {
-        if (current_word == name_key(colour_names[static_cast<size_t>(i)])) {
-            tile.colour = static_cast<uint8_t>(i + 8);
-            read_word(actor, position);
-            break;
-        }
-    }
-    // An empty word matches kind 1, the first kind without a name.
-    for (int k = 0; k < element_kind_count; ++k) {
-        if (current_word == name_key(element_table[static_cast<size_t>(k)].name.view())) {
-            tile.kind = static_cast<ElementKind>(k);
-            return true;
-        }
-    }
-    return false;
+    tile.colour = colour_named(current_word);
+    if (tile.colour != 0) read_word(actor, position);
+    const int kind = kind_named(current_word);
+    if (kind < 0) return false;
+    tile.kind = static_cast<ElementKind>(kind);
+    return true;
 }
 
 uint8_t tile_colour_number(Tile tile) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,34 @@ constexpr uint8_t carriage_return = 13;
 extern uint8_t current_char;      // the character last read; 0 outside the text
 extern std::string current_word;  // the word last read, upper-case, at most 20
 extern int16_t current_number;    // the number last read; -1 when there were no digits
+
+// --- The reading rules on any text ------------------------------------------------
+
+// The reads below on a text of its own, leaving the reader state alone: the
+// world checker reads programs this way. position and last_char move as the
+// actor forms move the position and current_char.
+struct TextReader {
+    std::span<const uint8_t> text;
+    int16_t position = 0;
+    uint8_t last_char = 0;
+
+    void read_char();
+    void skip_spaces();
+    std::string read_word();
+    int16_t read_number();
+    void skip_line();
+    std::string read_rest_of_line();
+};
+
+// Where needle starts in text, compared without regard to case and not
+// followed by a letter or "_"; -1 when nowhere.
+int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle);
+
+// The colour a program's word names (9..15), or 0 for none.
+uint8_t colour_named(std::string_view word);
+// The kind a program's word names, or -1. The empty word names kind 1, the
+// first kind without a name.
+int kind_named(std::string_view word);
 
 // --- The program text --------------------------------------------------------------
 

@@ -304,5 +304,57 @@ TEST_F(EditorToolsTest, F5PlaysTheBoardAndEscapeReturnsToTheEditorAsItWas) {
     EXPECT_LT(find_flag("PLAYED"), 0);
 }
 
+TEST_F(EditorToolsTest, LeavingAProgramListsWhatTheChecksFindAndGoesBackToTheLine) {
+    const ProgramRun result = run(
+        "key right\n"  // an object at (31, 12): its character, then its program
+        "key f2\n"
+        "key o\n"
+        "wait 30\n"
+        "key enter\n"
+        "wait 50\n"
+        "type @guard\n"
+        "key enter\n"
+        "type #walkk n\n"
+        "key enter\n"
+        "type #end\n"
+        "key esc\n"
+        "wait 50\n"
+        "dump findings.txt\n"
+        "key enter\n"  // back to line 2
+        "wait 50\n"
+        "dump back.txt\n"
+        "key home\n"
+        "key del\n"
+        "key del\n"
+        "key del\n"
+        "key del\n"
+        "key del\n"
+        "key del\n"
+        "type #go\n"  // #go n
+        "key esc\n"
+        "wait 50\n"
+        "key s\n"
+        "wait 20\n"
+        "type checked\n"
+        "key enter\n"
+        "wait 50\n"
+        "key q\n"
+        "wait 100\n",
+        {}, {"findings.txt", "back.txt", "CHECKED.YEB"});
+    ASSERT_TRUE(result.collected.count("findings.txt"));
+    const std::string& findings = result.collected.at("findings.txt");
+    EXPECT_EQ(screen_text(findings, 23, 4, 13), "Program check");
+    EXPECT_EQ(screen_text(findings, 14, 13, 30), "Line 2: unknown command #WALKK");
+    // Back in the program, on line 2.
+    EXPECT_EQ(screen_text(result.collected.at("back.txt"), 9, 13, 8), "#walkk n");
+
+    ASSERT_TRUE(load_saved(result, "CHECKED"));
+    const int16_t object = actor_index_at(31, 12);
+    ASSERT_GT(object, 0);
+    const Actor& actor = board.actors[object];
+    ASSERT_TRUE(actor.program);
+    EXPECT_EQ(std::string(actor.program->begin(), actor.program->end()), "@guard\r#go n\r#end\r");
+}
+
 }  // namespace
 }  // namespace yeb::testing

@@ -33,7 +33,7 @@ const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAM
 std::map<std::string, std::string> shipped_files() {
     std::map<std::string, std::string> files;
     for (const char* name : shipped_names) {
-        files[name] = folder_contents(YEB_SOURCE_DIR "/worlds")[name];
+        files[name] = folder_contents(YEB_SHIPPED_FOLDER)[name];
     }
     return files;
 }

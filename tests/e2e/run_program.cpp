@@ -11,8 +11,13 @@
 #include <functional>
 #include <sstream>
 
+#include "test_support.h"
+
 #ifndef YEB_BINARY
 #error "YEB_BINARY must name the built program"
+#endif
+#ifndef YEB_WORLD_BINARY
+#error "YEB_WORLD_BINARY must name the built world tool"
 #endif
 
 namespace yeb::testing {
@@ -45,10 +50,11 @@ fs::path fresh_root() {
 }
 
 // Runs the built program with arguments in root/run, HOME being root/home.
-ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments) {
+ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments,
+                  const char* program = YEB_BINARY) {
     fs::create_directories(root / "home");
     ProcessRequest request;
-    request.program = YEB_BINARY;
+    request.program = program;
     request.arguments = arguments;
     request.folder = (root / "run").string();
     request.home = (root / "home").string();
@@ -208,8 +214,10 @@ std::map<std::string, std::string> folder_contents(const std::string& folder) {
 
 ProgramRun run_program(const ProgramRunRequest& request) {
     const fs::path root = fresh_root();
-    for (const auto& [name, content] : request.files)
+    for (const auto& [name, content] : request.files) {
+        expect_world_text_round_trip(name, content);
         write_whole_file(root / "run" / name, content);
+    }
     std::vector<std::string> arguments = {"--folder", (root / "run").string(), "--headless"};
     if (request.recording.empty()) {
         write_whole_file(root / "script.txt", request.script);
@@ -241,6 +249,21 @@ ProgramRun run_program(const ProgramRunRequest& request) {
 ProgramRun run_program_with_arguments(const std::vector<std::string>& arguments) {
     const fs::path root = fresh_root();
     ProgramRun run = run_in(root, arguments);
+    fs::remove_all(root);
+    return run;
+}
+
+ProgramRun run_world_tool(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& files,
+                          const std::vector<std::string>& collect) {
+    const fs::path root = fresh_root();
+    for (const auto& [name, content] : files) write_whole_file(root / "run" / name, content);
+    ProgramRun run = run_in(root, arguments, YEB_WORLD_BINARY);
+    for (const std::string& name : collect) {
+        bool exists = false;
+        std::string content = read_whole_file(root / "run" / name, &exists);
+        if (exists) run.collected[name] = std::move(content);
+    }
     fs::remove_all(root);
     return run;
 }

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { PNG } from 'pngjs';
 
-import { launchChromium, readScreen, screenHas, serveSite, sourceDir, waitForScreen } from './browser.mjs';
+import { launchChromium, readScreen, screenHas, serveSite, siteDir, waitForScreen } from './browser.mjs';
 
 // The 16 colours of the text screen, 0xRRGGBB in attribute order.
 const palette = [
@@ -212,7 +212,7 @@ describe('the page', () => {
 
   test('plays a world opened through its file button, also from the address', () => inContext({}, async (context) => {
     // The shipped world under another name, which its header carries too.
-    const world = Buffer.from(readFileSync(join(sourceDir, 'worlds/DEMO.YEB')));
+    const world = Buffer.from(readFileSync(join(siteDir, '../share/yeb/DEMO.YEB')));
     const name = 'OPENED';
     const nameAt = 4 + 25;  // the world name in the stored world state
     world[nameAt] = name.length;
