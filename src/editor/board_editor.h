@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "editor/parameter_editing.h"
+#include "platform/backend.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -107,6 +108,12 @@ void ask_save_first();
 
 // A short message on sidebar row 3, up to the next key.
 void show_editor_message(std::string_view text);
+
+// Moves the cursor to (x, y), kept on the playfield: the cell it leaves is
+// drawn again and the cross shows where it is.
+void move_cursor_to(int16_t x, int16_t y);
+// The playfield cell under the mouse's screen cell; false beside the board.
+bool playfield_cell_of(const platform::MouseEvent& mouse, int16_t& x, int16_t& y);
 
 // --- Colour rules -------------------------------------------------------------------
 
