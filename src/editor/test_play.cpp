@@ -1,7 +1,7 @@
 #include "editor/test_play.h"
 
-#include <array>
 #include <optional>
+#include <tuple>
 
 #include "editor/board_editor.h"
 #include "editor/undo_history.h"
@@ -20,78 +20,38 @@ namespace yeb {
 
 namespace {
 
-// Everything of the editor's that a play can change.
+// What of the editor's a play can change, besides the world and the random
+// generator: the world's whole state (its name and the board being edited
+// too), the high scores, the hints, the editor's defaults and the play state.
+auto play_globals() {
+    return std::tie(world_state, high_scores, message_shown, last_step, editor_defaults, debug_mode,
+                    current_tick, tick_interval, current_actor, tick_stamp, paused, game_over,
+                    play_as_kind, return_board, saved_game_name, loaded_world_file,
+                    window_cancelled);
+}
+
+// Their values: a tuple of copies.
+using PlayGlobals = decltype(std::apply(
+    [](auto&... global) { return std::make_tuple(global...); }, play_globals()));
+
 struct KeptEditor {
     WorldSnapshot world;
-    WorldState state;  // whole: the name and the board being edited too
-    std::array<HighScoreEntry, high_score_count + 1> scores{};
-    MessageShown hints;
-    Step step;
-    std::array<EditorDefaults, element_kind_count> defaults{};
+    PlayGlobals globals;
     uint32_t random_state = 0;
     bool sound_on = true;
-    bool debug = false;
-    int16_t tick = 0;
-    int16_t interval = 0;
-    int16_t actor = 0;
-    int16_t stamp = 0;
-    bool was_paused = false;
-    bool over = false;
-    int16_t kind_played = kind_player;
-    int16_t board_to_return = 0;
-    ShortString<50> saved_game;
-    ShortString<50> loaded_file;
-    bool cancelled = false;
 };
 
 std::optional<KeptEditor> kept;
 
 KeptEditor keep_editor() {
-    KeptEditor k;
-    k.world = take_world_snapshot();
-    k.state = world_state;
-    k.scores = high_scores;
-    k.hints = message_shown;
-    k.step = last_step;
-    k.defaults = editor_defaults;
-    k.random_state = random_seed();
-    k.sound_on = sound_enabled;
-    k.debug = debug_mode;
-    k.tick = current_tick;
-    k.interval = tick_interval;
-    k.actor = current_actor;
-    k.stamp = tick_stamp;
-    k.was_paused = paused;
-    k.over = game_over;
-    k.kind_played = play_as_kind;
-    k.board_to_return = return_board;
-    k.saved_game = saved_game_name;
-    k.loaded_file = loaded_world_file;
-    k.cancelled = window_cancelled;
-    return k;
+    return KeptEditor{take_world_snapshot(), play_globals(), random_seed(), sound_enabled};
 }
 
 void put_back(const KeptEditor& k) {
     restore_world_snapshot(k.world, k.world.current_board);
-    world_state = k.state;
-    high_scores = k.scores;
-    message_shown = k.hints;
-    last_step = k.step;
-    editor_defaults = k.defaults;
+    play_globals() = k.globals;
     seed_random(k.random_state);
     sound_enabled = k.sound_on;
-    debug_mode = k.debug;
-    current_tick = k.tick;
-    tick_interval = k.interval;
-    current_actor = k.actor;
-    tick_stamp = k.stamp;
-    paused = k.was_paused;
-    game_over = k.over;
-    play_as_kind = k.kind_played;
-    return_board = k.board_to_return;
-    saved_game_name = k.saved_game;
-    loaded_world_file = k.loaded_file;
-    window_cancelled = k.cancelled;
 }
 
 }  // namespace
