@@ -34,6 +34,13 @@ constexpr const char* into_the_editor =
     "key enter\n"
     "wait 50\n";
 
+// Saves the world under the name typed (the name offered when none is) and
+// leaves the editor.
+std::string save_and_leave(const std::string& typed_name = "") {
+    return "key s\nwait 20\n" + (typed_name.empty() ? "" : "type " + typed_name + "\n") +
+           "key enter\nwait 50\nkey q\nwait 100\n";
+}
+
 class EditorToolsTest : public FolderTest {
   protected:
     ProgramRun run(const std::string& script, std::map<std::string, std::string> files,
@@ -98,13 +105,7 @@ TEST_F(EditorToolsTest, CtrlZUndoesAFillAndCtrlYRedoesIt) {
         "key ctrl-y\n"
         "wait 30\n"
         "dump redone.txt\n"
-        "key s\n"
-        "wait 20\n"
-        "type filled\n"
-        "key enter\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
+            + save_and_leave("filled"),
         {}, {"undone.txt", "redone.txt", "FILLED.YEB"});
     ASSERT_TRUE(result.collected.count("undone.txt"));
     EXPECT_EQ(screen_text(result.collected.at("undone.txt"), 61, 3, 12), "Undone: fill");
@@ -150,12 +151,7 @@ TEST_F(EditorToolsTest, ARegionCopiedInOneWorldIsPastedInAnotherLoadedLater) {
         "wait 300\n"
         "key ctrl-v\n"  // at the cursor, (32, 12)
         "wait 20\n"
-        "key s\n"
-        "wait 20\n"
-        "key enter\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
+            + save_and_leave(),
         {{"OTHER.YEB", other}}, {"region.txt", "OTHER.YEB"});
     ASSERT_TRUE(result.collected.count("region.txt"));
     EXPECT_EQ(screen_text(result.collected.at("region.txt"), 62, 4, 12), "Region 2 x 1");
@@ -191,13 +187,7 @@ TEST_F(EditorToolsTest, TheMouseMovesTheCursorDrawsAndPicksUpTiles) {
         "click 39 4\n"
         "key space\n"  // a gem at (40, 5)
         "wait 20\n"
-        "key s\n"
-        "wait 20\n"
-        "type mouse\n"
-        "key enter\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
+            + save_and_leave("mouse"),
         {}, {"MOUSE.YEB"});
     ASSERT_TRUE(load_saved(result, "MOUSE"));
     EXPECT_EQ(board.tiles[10][5], (Tile{kind_solid, 0x0E}));
@@ -259,13 +249,7 @@ TEST_F(EditorToolsTest, F5PlaysTheBoardAndEscapeReturnsToTheEditorAsItWas) {
         "key esc\n"
         "wait 50\n"
         "dump back.txt\n"
-        "key s\n"
-        "wait 20\n"
-        "type after\n"
-        "key enter\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
+            + save_and_leave("after"),
         {{"PLAYME.YEB", world_to_play()}},
         {"editing.txt", "playing.txt", "back.txt", "BEFORE.YEB", "AFTER.YEB"});
     ASSERT_EQ(result.collected.size(), 5u) << result.standard_error;
@@ -333,13 +317,7 @@ TEST_F(EditorToolsTest, LeavingAProgramListsWhatTheChecksFindAndGoesBackToTheLin
         "type #go\n"  // #go n
         "key esc\n"
         "wait 50\n"
-        "key s\n"
-        "wait 20\n"
-        "type checked\n"
-        "key enter\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
+            + save_and_leave("checked"),
         {}, {"findings.txt", "back.txt", "CHECKED.YEB"});
     ASSERT_TRUE(result.collected.count("findings.txt"));
     const std::string& findings = result.collected.at("findings.txt");

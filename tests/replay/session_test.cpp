@@ -135,6 +135,21 @@ std::string top_rows() {
 
 class SessionTest : public testing::FolderTest {
   protected:
+    // Replays the recording with the program on the headless clock; the rows
+    // the program shows then.
+    std::string replayed_rows(Recording recording, int (*program)(const std::vector<std::string>&)) {
+        HeadlessBackend headless;
+        Replayer replayer(std::move(recording));
+        replayer.attach(headless);
+        platform::install_backend(&headless);
+        init_screen();
+        EXPECT_EQ(program({}), 0);
+        EXPECT_EQ(replayer.program_ended(headless.now_us()), 0) << replayer.report();
+        replayer.detach();
+        platform::install_backend(&backend);
+        return top_rows();
+    }
+
     void TearDown() override {
         fixed_random_seed.reset();
         platform::watch_files(nullptr);
@@ -170,16 +185,7 @@ TEST_F(SessionTest, ASessionTypedInRealTimeReplaysExactlyOnTheHeadlessClock) {
     ASSERT_EQ(recording->keys.size(), 3u);
     EXPECT_TRUE(recording->keys[1].shift);
 
-    HeadlessBackend headless;
-    Replayer replayer(std::move(*recording));
-    replayer.attach(headless);
-    platform::install_backend(&headless);
-    init_screen();
-    EXPECT_EQ(three_keys_program({}), 0);
-    EXPECT_EQ(replayer.program_ended(headless.now_us()), 0) << replayer.report();
-    replayer.detach();
-    EXPECT_EQ(top_rows(), recorded_rows);
-    platform::install_backend(&backend);
+    EXPECT_EQ(replayed_rows(std::move(*recording), three_keys_program), recorded_rows);
 }
 
 TEST_F(SessionTest, TheMouseIsRecordedAmongTheKeysAndReplayedInItsTurn) {
@@ -214,16 +220,7 @@ TEST_F(SessionTest, TheMouseIsRecordedAmongTheKeysAndReplayedInItsTurn) {
     ASSERT_EQ(recording->keys.size(), 3u);
     EXPECT_TRUE(recording->keys[1].is_mouse);
 
-    HeadlessBackend headless;
-    Replayer replayer(std::move(*recording));
-    replayer.attach(headless);
-    platform::install_backend(&headless);
-    init_screen();
-    EXPECT_EQ(three_inputs_program({}), 0);
-    EXPECT_EQ(replayer.program_ended(headless.now_us()), 0) << replayer.report();
-    replayer.detach();
-    EXPECT_EQ(top_rows(), recorded_rows);
-    platform::install_backend(&backend);
+    EXPECT_EQ(replayed_rows(std::move(*recording), three_inputs_program), recorded_rows);
 }
 
 TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhileButEscape) {
