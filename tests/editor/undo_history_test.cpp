@@ -402,6 +402,71 @@ TEST_F(UndoTest, ABoardsTitleAloneIsNamedAsSuch) {
     EXPECT_EQ(board.title, "Hall");
 }
 
+TEST_F(UndoTest, AnActorsSettingsAndItsProgramAreStepsOfTheirOwn) {
+    add_actor(10, 10, kind_lion, 0x0C, 2, blank_actor);
+    board.actors[1].param1 = 2;
+    Actor object = blank_actor;
+    const std::string program = "Hello\r";
+    object.program = std::make_shared<ProgramText>(program.begin(), program.end());
+    object.program_len = static_cast<int16_t>(program.size());
+    object.param1 = 1;
+    add_actor(11, 10, kind_object, 0x0F, 3, object);
+    reset_undo_history();
+
+    std::string settings_undone;
+    std::string program_undone;
+    uint8_t intelligence_after_undo = 0;
+    std::string text_after_undo;
+    move_cursor_to(10, 10);
+    press({{key_enter}, {'8'}, {key_enter}});  // intelligence 7
+    press({{key_ctrl_z}});
+    then([&] {
+        settings_undone = text_at(61, 3, 19);
+        intelligence_after_undo = board.actors[actor_index_at(10, 10)].param1;
+    });
+    press({{key_right}, {key_enter}, {key_enter}});  // the object's character, then its program
+    press({{'X'}, {key_escape}});
+    press({{key_ctrl_z}});
+    then([&] {
+        program_undone = text_at(61, 3, 19);
+        const Actor& actor = board.actors[actor_index_at(11, 10)];
+        text_after_undo = std::string(actor.program->begin(), actor.program->end());
+    });
+    press({{'q'}, {'n'}});
+    run_editor();
+    EXPECT_EQ(settings_undone, "Undone: settings   ");
+    EXPECT_EQ(intelligence_after_undo, 2);
+    EXPECT_EQ(program_undone, "Undone: program    ");
+    EXPECT_EQ(text_after_undo, "Hello\r");
+}
+
+TEST_F(UndoTest, AnImportedBoardIsUndoneToTheBoardBefore) {
+    // ROOM.BRD holds this board with a gem on (5, 5).
+    board.tiles[5][5] = Tile{kind_gem, 0x0A};
+    std::vector<uint8_t> block;
+    pack_current_board_into(block);
+    std::string file(2, '\0');
+    file[0] = static_cast<char>(block.size() & 0xFF);
+    file[1] = static_cast<char>(block.size() >> 8);
+    file.append(block.begin(), block.end());
+    write_file("ROOM.BRD", file);
+    board.tiles[5][5] = Tile{kind_empty, 0};
+
+    std::string undone;
+    Tile imported{};
+    press({{'t'}, {key_left}, {key_enter}});  // Import
+    press_text("ROOM");
+    press({{key_enter}});
+    then([&] { imported = board.tiles[5][5]; });
+    press({{key_ctrl_z}});
+    then([&] { undone = text_at(61, 3, 19); });
+    press({{'q'}, {'n'}});
+    run_editor();
+    EXPECT_EQ(imported, (Tile{kind_gem, 0x0A}));
+    EXPECT_EQ(undone, "Undone: import     ");
+    EXPECT_EQ(board.tiles[5][5].kind, kind_empty);
+}
+
 TEST_F(UndoTest, AClearedBoardComesBackAndANewWorldStartsAFreshHistory) {
     board.tiles[5][5] = Tile{kind_gem, 0x0A};
     add_actor(8, 8, kind_lion, 0x0C, 2, blank_actor);
