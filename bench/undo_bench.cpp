@@ -27,7 +27,8 @@ void build_full_board(int16_t index) {
     board.title = "Full board " + std::to_string(index);
     for (int16_t y = 1; y <= board_height; ++y) {
         for (int16_t x = 1; x <= board_width; ++x) {
-            board.tiles[x][y] = (x + y) % 2 == 0 ? Tile{kind_solid, 0x0A} : Tile{kind_breakable, 0x0C};
+            board.tiles[x][y] =
+                (x + y) % 2 == 0 ? Tile{kind_solid, 0x0A} : Tile{kind_breakable, 0x0C};
         }
     }
     board.tiles[30][12] = Tile{kind_player, element_table[kind_player].colour};
@@ -85,8 +86,8 @@ class EditingSession {
 void plot_step(int step) {
     const auto x = static_cast<int16_t>(2 + step % 58);
     const auto y = static_cast<int16_t>(2 + step / 58 % 23);
-    board.tiles[x][y] = board.tiles[x][y].kind == kind_gem ? Tile{kind_solid, 0x0E}
-                                                           : Tile{kind_gem, 0x0B};
+    board.tiles[x][y] =
+        board.tiles[x][y].kind == kind_gem ? Tile{kind_solid, 0x0E} : Tile{kind_gem, 0x0B};
     note_editor_action("plot");
 }
 

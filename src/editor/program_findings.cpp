@@ -30,7 +30,8 @@ std::vector<ProgramFinding> program_findings(std::span<const uint8_t> text, int1
     for (int16_t i = 0; i <= board.actor_count; ++i) {
         const Actor& actor = board.actors[i];
         if (i == actor_index || !actor.program || actor.program_len <= 0) continue;
-        const size_t length = std::min(actor.program->size(), static_cast<size_t>(actor.program_len));
+        const size_t length =
+            std::min(actor.program->size(), static_cast<size_t>(actor.program_len));
         context.others.emplace_back(actor.program->data(), length);
     }
     std::vector<ProgramFinding> findings = check_program(text, context);

@@ -20,9 +20,9 @@ BoardRegion selected_region() {
 
 void write_region_size(const BoardRegion& region) {
     clear_sidebar_row(4);
-    write_text_at(62, 4, yellow_on_blue,
-                  "Region " + std::to_string(region.width()) + " x " +
-                      std::to_string(region.height()));
+    write_text_at(
+        62, 4, yellow_on_blue,
+        "Region " + std::to_string(region.width()) + " x " + std::to_string(region.height()));
 }
 
 // The region's keys replace the upper part of the sidebar; the pattern and

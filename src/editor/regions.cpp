@@ -84,8 +84,9 @@ RegionClipboard copy_region(const BoardRegion& region) {
 
 int paste_region(const RegionClipboard& clipboard, int16_t x, int16_t y) {
     if (clipboard.empty()) return 0;
-    const BoardRegion target{x, y, static_cast<int16_t>(std::min(x + clipboard.width - 1, board_width)),
-                             static_cast<int16_t>(std::min(y + clipboard.height - 1, board_height))};
+    const BoardRegion target{
+        x, y, static_cast<int16_t>(std::min(x + clipboard.width - 1, board_width)),
+        static_cast<int16_t>(std::min(y + clipboard.height - 1, board_height))};
     // The tiles first, erasing each cell as a placement does; then the
     // actors, so that no erase removes an actor pasted before it.
     std::vector<bool> prepared(clipboard.tiles.size(), false);

@@ -31,8 +31,8 @@ auto play_globals() {
 }
 
 // Their values: a tuple of copies.
-using PlayGlobals = decltype(std::apply(
-    [](auto&... global) { return std::make_tuple(global...); }, play_globals()));
+using PlayGlobals = decltype(std::apply([](auto&... global) { return std::make_tuple(global...); },
+                                        play_globals()));
 
 struct KeptEditor {
     WorldSnapshot world;

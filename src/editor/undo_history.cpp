@@ -165,9 +165,8 @@ bool undo_last_step(std::string& label) {
     // Shown: the board the step was made on, unless undoing it removes that
     // board.
     const int16_t made_on = undone.world.current_board;
-    restore_world_snapshot(before.world, made_on <= before.world.last_board
-                                             ? made_on
-                                             : before.world.current_board);
+    restore_world_snapshot(
+        before.world, made_on <= before.world.last_board ? made_on : before.world.current_board);
     label = undone.label;
     current -= 1;
     return true;

@@ -29,16 +29,12 @@ struct ShippedWorld {
     const char* title;
 };
 
-// The worlds that come with the program, by file base name.
+// The worlds that come with the program, by file base name, in the order the
+// world chooser lists them.
 constexpr ShippedWorld shipped_worlds[] = {
-    {"DEMO", "A first walk through YEB"},
-    {"CAVERNS", "The caverns below the hill"},
-    {"CASTLE", "Siege of the yellow castle"},
-    {"GARDEN", "The overgrown garden"},
-    {"MACHINE", "Inside the great machine"},
-    {"HARBOUR", "Lights over the harbour"},
-    {"TRIALS", "Seven small trials"},
+#include "shell/world_table_rows.inc"
 };
+static_assert(std::size(shipped_worlds) <= world_table_capacity);
 
 std::string display_line(const ShippedWorld& shipped) {
     std::string line = shipped.file_name;

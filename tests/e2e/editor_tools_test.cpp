@@ -95,18 +95,18 @@ class EditorToolsTest : public FolderTest {
 };
 
 TEST_F(EditorToolsTest, CtrlZUndoesAFillAndCtrlYRedoesIt) {
-    const ProgramRun result = run(
-        "key left\n"
-        "key x\n"  // the empty area fills with yellow solid walls
-        "wait 30\n"
-        "key ctrl-z\n"
-        "wait 30\n"
-        "dump undone.txt\n"
-        "key ctrl-y\n"
-        "wait 30\n"
-        "dump redone.txt\n"
-            + save_and_leave("filled"),
-        {}, {"undone.txt", "redone.txt", "FILLED.YEB"});
+    const ProgramRun result =
+        run("key left\n"
+            "key x\n"  // the empty area fills with yellow solid walls
+            "wait 30\n"
+            "key ctrl-z\n"
+            "wait 30\n"
+            "dump undone.txt\n"
+            "key ctrl-y\n"
+            "wait 30\n"
+            "dump redone.txt\n" +
+                save_and_leave("filled"),
+            {}, {"undone.txt", "redone.txt", "FILLED.YEB"});
     ASSERT_TRUE(result.collected.count("undone.txt"));
     EXPECT_EQ(screen_text(result.collected.at("undone.txt"), 61, 3, 12), "Undone: fill");
     EXPECT_EQ(screen_text(result.collected.at("undone.txt"), 9, 4, 3), "   ");
@@ -126,33 +126,33 @@ TEST_F(EditorToolsTest, ARegionCopiedInOneWorldIsPastedInAnotherLoadedLater) {
     ASSERT_TRUE(save_world("OTHER", ".YEB"));
     const std::string other = read_file("OTHER.YEB");
 
-    const ProgramRun result = run(
-        "key right\n"  // (31, 12): a yellow gem
-        "key f1\n"
-        "key g\n"
-        "key right\n"  // (32, 12): a lion, its one question answered
-        "key f2\n"
-        "key l\n"
-        "wait 30\n"
-        "key enter\n"
-        "wait 30\n"
-        "key left\n"
-        "key r\n"
-        "key right\n"
-        "wait 10\n"
-        "dump region.txt\n"
-        "key enter\n"  // copies the region
-        "wait 10\n"
-        "key l\n"  // load, without saving this world first
-        "wait 20\n"
-        "key n\n"
-        "wait 50\n"
-        "key enter\n"  // OTHER, the only world in the folder
-        "wait 300\n"
-        "key ctrl-v\n"  // at the cursor, (32, 12)
-        "wait 20\n"
-            + save_and_leave(),
-        {{"OTHER.YEB", other}}, {"region.txt", "OTHER.YEB"});
+    const ProgramRun result =
+        run("key right\n"  // (31, 12): a yellow gem
+            "key f1\n"
+            "key g\n"
+            "key right\n"  // (32, 12): a lion, its one question answered
+            "key f2\n"
+            "key l\n"
+            "wait 30\n"
+            "key enter\n"
+            "wait 30\n"
+            "key left\n"
+            "key r\n"
+            "key right\n"
+            "wait 10\n"
+            "dump region.txt\n"
+            "key enter\n"  // copies the region
+            "wait 10\n"
+            "key l\n"  // load, without saving this world first
+            "wait 20\n"
+            "key n\n"
+            "wait 50\n"
+            "key enter\n"  // OTHER, the only world in the folder
+            "wait 300\n"
+            "key ctrl-v\n"  // at the cursor, (32, 12)
+            "wait 20\n" +
+                save_and_leave(),
+            {{"OTHER.YEB", other}}, {"region.txt", "OTHER.YEB"});
     ASSERT_TRUE(result.collected.count("region.txt"));
     EXPECT_EQ(screen_text(result.collected.at("region.txt"), 62, 4, 12), "Region 2 x 1");
 
@@ -167,28 +167,28 @@ TEST_F(EditorToolsTest, ARegionCopiedInOneWorldIsPastedInAnotherLoadedLater) {
 }
 
 TEST_F(EditorToolsTest, TheMouseMovesTheCursorDrawsAndPicksUpTiles) {
-    const ProgramRun result = run(
-        "click 9 4\n"  // the cursor to (10, 5)
-        "key space\n"  // a yellow solid wall there
-        "drag 9 7 14 9\n"  // walls along the line from (10, 8) to (15, 10)
-        "key right\n"
-        "wait 10\n"
-        "click 30 11\n"
-        "key f1\n"  // a gem at (31, 12)
-        "key g\n"
-        "wait 10\n"
-        "click 5 20\n"
-        "rclick 30 11\n"  // picks the gem up, as Enter does
-        "key p\n"
-        "key p\n"
-        "key p\n"
-        "key p\n"
-        "key p\n"  // the copy slot
-        "click 39 4\n"
-        "key space\n"  // a gem at (40, 5)
-        "wait 20\n"
-            + save_and_leave("mouse"),
-        {}, {"MOUSE.YEB"});
+    const ProgramRun result =
+        run("click 9 4\n"      // the cursor to (10, 5)
+            "key space\n"      // a yellow solid wall there
+            "drag 9 7 14 9\n"  // walls along the line from (10, 8) to (15, 10)
+            "key right\n"
+            "wait 10\n"
+            "click 30 11\n"
+            "key f1\n"  // a gem at (31, 12)
+            "key g\n"
+            "wait 10\n"
+            "click 5 20\n"
+            "rclick 30 11\n"  // picks the gem up, as Enter does
+            "key p\n"
+            "key p\n"
+            "key p\n"
+            "key p\n"
+            "key p\n"  // the copy slot
+            "click 39 4\n"
+            "key space\n"  // a gem at (40, 5)
+            "wait 20\n" +
+                save_and_leave("mouse"),
+            {}, {"MOUSE.YEB"});
     ASSERT_TRUE(load_saved(result, "MOUSE"));
     EXPECT_EQ(board.tiles[10][5], (Tile{kind_solid, 0x0E}));
     const std::vector<GridCell> line = cells_on_line(10, 8, 15, 10);
@@ -204,54 +204,56 @@ TEST_F(EditorToolsTest, TheMouseMovesTheCursorDrawsAndPicksUpTiles) {
 TEST_F(EditorToolsTest, InAHelpWindowTheWheelScrollsAndAClickFollowsALink) {
     const std::string help = folder_contents(YEB_SOURCE_DIR "/worlds")["EDITOR.HLP"];
     ASSERT_FALSE(help.empty());
-    const ProgramRun result = run(
-        "key h\n"
-        "wait 50\n"
-        "wheel 2\n"  // six lines down: line 7 current, the first link two rows below
-        "wait 10\n"
-        "dump scrolled.txt\n"
-        "click 20 15\n"
-        "wait 10\n"
-        "dump followed.txt\n"
-        "key esc\n"
-        "wait 50\n"
-        "key q\n"
-        "wait 100\n",
-        {{"EDITOR.HLP", help}}, {"scrolled.txt", "followed.txt"});
+    const ProgramRun result =
+        run("key h\n"
+            "wait 50\n"
+            "wheel 2\n"  // six lines down: line 7 current, the first link three rows below
+            "wait 10\n"
+            "dump scrolled.txt\n"
+            "click 20 16\n"
+            "wait 10\n"
+            "dump followed.txt\n"
+            "key esc\n"
+            "wait 50\n"
+            "key q\n"
+            "wait 100\n",
+            {{"EDITOR.HLP", help}}, {"scrolled.txt", "followed.txt"});
     ASSERT_TRUE(result.collected.count("scrolled.txt"));
-    EXPECT_EQ(screen_text(result.collected.at("scrolled.txt"), 14, 15, 20), "Drawing on the board");
+    EXPECT_EQ(screen_text(result.collected.at("scrolled.txt"), 14, 16, 24),
+              "The board and the cursor");
     // The link's label line is now current, the heading under it.
     EXPECT_EQ(screen_text(result.collected.at("followed.txt"), 7, 13, 1), "\u00BB");
-    EXPECT_NE(screen_text(result.collected.at("followed.txt"), 5, 14, 50).find("Drawing on the board"),
+    EXPECT_NE(screen_text(result.collected.at("followed.txt"), 5, 14, 50)
+                  .find("The board and the cursor"),
               std::string::npos);
 }
 
 TEST_F(EditorToolsTest, F5PlaysTheBoardAndEscapeReturnsToTheEditorAsItWas) {
-    const ProgramRun result = run(
-        "key l\n"  // PLAYME, the only world in the folder
-        "wait 20\n"
-        "key enter\n"
-        "wait 300\n"
-        "key down\n"
-        "key down\n"  // the cursor on (30, 14)
-        "wait 20\n"
-        "key s\n"
-        "wait 20\n"
-        "type before\n"
-        "key enter\n"
-        "wait 50\n"
-        "dump editing.txt\n"
-        "key f5\n"
-        "wait 100\n"
-        "key down\n"  // the first step ends the pause
-        "wait 200\n"
-        "dump playing.txt\n"
-        "key esc\n"
-        "wait 50\n"
-        "dump back.txt\n"
-            + save_and_leave("after"),
-        {{"PLAYME.YEB", world_to_play()}},
-        {"editing.txt", "playing.txt", "back.txt", "BEFORE.YEB", "AFTER.YEB"});
+    const ProgramRun result =
+        run("key l\n"  // PLAYME, the only world in the folder
+            "wait 20\n"
+            "key enter\n"
+            "wait 300\n"
+            "key down\n"
+            "key down\n"  // the cursor on (30, 14)
+            "wait 20\n"
+            "key s\n"
+            "wait 20\n"
+            "type before\n"
+            "key enter\n"
+            "wait 50\n"
+            "dump editing.txt\n"
+            "key f5\n"
+            "wait 100\n"
+            "key down\n"  // the first step ends the pause
+            "wait 200\n"
+            "dump playing.txt\n"
+            "key esc\n"
+            "wait 50\n"
+            "dump back.txt\n" +
+                save_and_leave("after"),
+            {{"PLAYME.YEB", world_to_play()}},
+            {"editing.txt", "playing.txt", "back.txt", "BEFORE.YEB", "AFTER.YEB"});
     ASSERT_EQ(result.collected.size(), 5u) << result.standard_error;
     const std::string& playing = result.collected.at("playing.txt");
     EXPECT_EQ(screen_text(playing, 64, 7, 8), " Health:");
@@ -289,36 +291,36 @@ TEST_F(EditorToolsTest, F5PlaysTheBoardAndEscapeReturnsToTheEditorAsItWas) {
 }
 
 TEST_F(EditorToolsTest, LeavingAProgramListsWhatTheChecksFindAndGoesBackToTheLine) {
-    const ProgramRun result = run(
-        "key right\n"  // an object at (31, 12): its character, then its program
-        "key f2\n"
-        "key o\n"
-        "wait 30\n"
-        "key enter\n"
-        "wait 50\n"
-        "type @guard\n"
-        "key enter\n"
-        "type #walkk n\n"
-        "key enter\n"
-        "type #end\n"
-        "key esc\n"
-        "wait 50\n"
-        "dump findings.txt\n"
-        "key enter\n"  // back to line 2
-        "wait 50\n"
-        "dump back.txt\n"
-        "key home\n"
-        "key del\n"
-        "key del\n"
-        "key del\n"
-        "key del\n"
-        "key del\n"
-        "key del\n"
-        "type #go\n"  // #go n
-        "key esc\n"
-        "wait 50\n"
-            + save_and_leave("checked"),
-        {}, {"findings.txt", "back.txt", "CHECKED.YEB"});
+    const ProgramRun result =
+        run("key right\n"  // an object at (31, 12): its character, then its program
+            "key f2\n"
+            "key o\n"
+            "wait 30\n"
+            "key enter\n"
+            "wait 50\n"
+            "type @guard\n"
+            "key enter\n"
+            "type #walkk n\n"
+            "key enter\n"
+            "type #end\n"
+            "key esc\n"
+            "wait 50\n"
+            "dump findings.txt\n"
+            "key enter\n"  // back to line 2
+            "wait 50\n"
+            "dump back.txt\n"
+            "key home\n"
+            "key del\n"
+            "key del\n"
+            "key del\n"
+            "key del\n"
+            "key del\n"
+            "key del\n"
+            "type #go\n"  // #go n
+            "key esc\n"
+            "wait 50\n" +
+                save_and_leave("checked"),
+            {}, {"findings.txt", "back.txt", "CHECKED.YEB"});
     ASSERT_TRUE(result.collected.count("findings.txt"));
     const std::string& findings = result.collected.at("findings.txt");
     EXPECT_EQ(screen_text(findings, 23, 4, 13), "Program check");

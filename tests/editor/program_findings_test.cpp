@@ -45,7 +45,8 @@ class ProgramFindingsTest : public testing::EngineTest {
         return board.actor_count;
     }
 
-    static std::vector<std::string> lines_and_messages(const std::vector<ProgramFinding>& findings) {
+    static std::vector<std::string> lines_and_messages(
+        const std::vector<ProgramFinding>& findings) {
         std::vector<std::string> found;
         for (const ProgramFinding& finding : findings) {
             found.push_back(std::to_string(finding.line) + ": " + finding.message);
@@ -77,8 +78,8 @@ TEST_F(ProgramFindingsTest, ErrorsAndWarningsAgainstTheBoardButNoNotes) {
     EXPECT_TRUE(program_findings(bytes_of("@me\r#end\r:unused\r#end\r"), self).empty());
     // A message to another object's label is found on the board.
     EXPECT_TRUE(program_findings(bytes_of("@me\r#send guard:alarm\r#end\r"), self).empty());
-    const std::vector<std::string> found = lines_and_messages(
-        program_findings(bytes_of("@me\r#walkk n\r#send guard:panic\r"), self));
+    const std::vector<std::string> found =
+        lines_and_messages(program_findings(bytes_of("@me\r#walkk n\r#send guard:panic\r"), self));
     ASSERT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
     EXPECT_EQ(found[0].substr(0, 26), "2: unknown command #WALKK:");
     EXPECT_EQ(found[1].substr(0, 3), "3: ");
@@ -103,8 +104,7 @@ TEST_F(ProgramFindingsTest, AFindingSendsTheAuthorBackToItsLine) {
 TEST_F(ProgramFindingsTest, TheAuthorCanKeepTheProgramAsItIs) {
     const int16_t object = place_object(10, "");
     // The last line of the list keeps it ...
-    write_program(object, {"@guard", "#walkk n"},
-                  {key_escape, key_page_down, key_enter});
+    write_program(object, {"@guard", "#walkk n"}, {key_escape, key_page_down, key_enter});
     EXPECT_EQ(program_string(board.actors[object]), "@guard\r#walkk n\r");
     // ... and so does Escape.
     write_program(object, {}, {key_down, key_end, ' ', 'e', key_escape, key_escape});

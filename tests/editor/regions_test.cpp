@@ -129,7 +129,8 @@ TEST_F(RegionTest, OverTheActorLimitTheTilesArePastedAndTheActorsLeftOutCounted)
     region_clipboard = copy_region(region_between(10, 3, 14, 3));
     while (board.actor_count < 148) {
         add_actor(static_cast<int16_t>(2 + board.actor_count % 50),
-                  static_cast<int16_t>(18 + board.actor_count / 50), kind_bear, 0x06, 3, blank_actor);
+                  static_cast<int16_t>(18 + board.actor_count / 50), kind_bear, 0x06, 3,
+                  blank_actor);
     }
     EXPECT_EQ(paste_region(region_clipboard, 20, 8), 3);
     EXPECT_EQ(board.actor_count, 150);
@@ -193,7 +194,7 @@ TEST_F(RegionTest, RChoosesARegionThatIsShownAndCopiedPastedAndUndone) {
     press({{key_ctrl_y}, {'q'}, {'n'}});
     run_editor();
     EXPECT_EQ(size_text, "Region 2 x 2");
-    EXPECT_EQ(marked_gem, 0x20);  // green on black turned round: black on green
+    EXPECT_EQ(marked_gem, 0x20);        // green on black turned round: black on green
     EXPECT_EQ(unmarked_outside, 0x0F);  // an empty cell below the region
     EXPECT_EQ(copied, "Copied 2 x 2       ");
     EXPECT_EQ(pasted_then_undone, "Undone: paste      ");
@@ -206,8 +207,8 @@ TEST_F(RegionTest, CutFillClearAndEscapeInTheEditor) {
     for (int16_t x = 5; x <= 7; ++x) board.tiles[x][5] = Tile{kind_gem, 0x0A};
     std::string sidebar_after_escape;
     move_cursor_to(5, 5);
-    press({{'r'}, {key_right}, {key_ctrl_x}});  // cut (5..6, 5)
-    press({{key_down}, {'r'}, {key_right}, {'f'}});  // fill (6..7, 6) with solid walls
+    press({{'r'}, {key_right}, {key_ctrl_x}});             // cut (5..6, 5)
+    press({{key_down}, {'r'}, {key_right}, {'f'}});        // fill (6..7, 6) with solid walls
     press({{key_down}, {'r'}, {key_left}, {key_delete}});  // clear (6..7, 7): already empty
     press({{'r'}, {key_escape}});
     then([&] { sidebar_after_escape = text_at(62, 1, 15); });

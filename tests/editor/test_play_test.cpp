@@ -62,10 +62,11 @@ class TestPlayTest : public EditorTest {
         p.world = read_file("IMAGE.YEB");
         p.random_state = random_seed();
         const MessageShown& m = message_shown;
-        p.hints = {m.ammo, m.no_ammo, m.no_shooting, m.torch, m.no_torches, m.room_not_dark,
-                   m.dark_room, m.forest, m.fake_wall, m.gem, m.energizer};
+        p.hints = {m.ammo,      m.no_ammo, m.no_shooting, m.torch, m.no_torches, m.room_not_dark,
+                   m.dark_room, m.forest,  m.fake_wall,   m.gem,   m.energizer};
         for (int i = 1; i <= high_score_count; ++i) {
-            p.scores += high_scores[i].name.str() + ":" + std::to_string(high_scores[i].score) + ";";
+            p.scores +=
+                high_scores[i].name.str() + ":" + std::to_string(high_scores[i].score) + ";";
         }
         p.editing = editor_mode;
         p.invisible_glyph = element_table[kind_invisible].glyph;

@@ -366,9 +366,9 @@ TEST_F(UndoTest, StrokesOfShiftArrowsAndOfDrawModeAreOneStepEach) {
     });
     press({{key_ctrl_z}, {'q'}, {'n'}});
     run_editor();
-    EXPECT_EQ(after_one, (std::vector<ElementKind>{kind_solid, kind_solid, kind_solid, kind_empty,
-                                                   kind_empty, kind_empty, kind_empty,
-                                                   kind_empty}));
+    EXPECT_EQ(after_one,
+              (std::vector<ElementKind>{kind_solid, kind_solid, kind_solid, kind_empty, kind_empty,
+                                        kind_empty, kind_empty, kind_empty}));
     for (int16_t x = 10; x <= 13; ++x) EXPECT_EQ(board.tiles[x][10].kind, kind_empty) << x;
 }
 

@@ -281,14 +281,15 @@ describe('the page', () => {
     await waitForScreen(page, 'the copied wall plotted', (screen) => glyph(screen, 40, 10) === normalWall);
 
     // In the help, the wheel scrolls two notches (six lines) down, so that the
-    // first link shows; a click on it follows it to its heading.
+    // first link shows three rows below the middle; a click on it follows it
+    // to its heading.
     await page.keyboard.press('h');
     await waitForScreen(page, 'the editor help', screenHas('World editor help'));
     await page.mouse.move(...at(30, 13));
     await page.mouse.wheel(0, 200);
-    await waitForScreen(page, 'the first link', (screen) => screen.characters[15].includes('Drawing on the board'));
-    await page.mouse.click(...at(20, 15));
-    await waitForScreen(page, 'the linked part', (screen) => screen.characters[14].includes('Drawing on the board'));
+    await waitForScreen(page, 'the first link', (screen) => screen.characters[16].includes('The board and the cursor'));
+    await page.mouse.click(...at(20, 16));
+    await waitForScreen(page, 'the linked part', (screen) => screen.characters[14].includes('The board and the cursor'));
     assert.deepEqual(page.errors, []);
   }));
 });
