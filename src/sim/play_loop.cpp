@@ -222,7 +222,10 @@ void run_game(bool dissolve_in) {
     }
 
     stop_sound();
-    if (play_as_kind == kind_player && world_state.health <= 0) enter_high_score(world_state.score);
+    // A test play from the editor offers no score.
+    if (play_as_kind == kind_player && world_state.health <= 0 && !editor_test_play) {
+        enter_high_score(world_state.score);
+    }
     if (play_as_kind == kind_monitor) clear_sidebar_row(5);
     put_player_tile();
     sound_blocked = false;

@@ -24,6 +24,7 @@ bool first_title_run = true;
 bool editor_enabled = true;
 bool debug_mode = false;
 bool editor_mode = false;
+bool editor_test_play = false;
 ShortString<50> start_world_name;
 ShortString<50> loaded_world_file;
 ShortString<50> saved_game_name{"SAVED"};

@@ -268,6 +268,8 @@ extern bool first_title_run;
 extern bool editor_enabled;
 extern bool debug_mode;
 extern bool editor_mode;
+// Play started from the editor, on its world: nothing of it is kept.
+extern bool editor_test_play;
 extern ShortString<50> start_world_name;
 extern ShortString<50> loaded_world_file;
 extern ShortString<50> saved_game_name;
