@@ -88,6 +88,19 @@ async function playAndStepEast(page) {
   return now.find((to) => before.some((from) => to.x === from.x + 1 && to.y === from.y));
 }
 
+// From the title screen into the editor on a new board of that title;
+// returns where on the page the middle of a screen cell is.
+async function editNewBoard(page, title) {
+  await page.keyboard.press('e');
+  await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
+  await page.keyboard.type(title);
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, 'the editor',
+    (screen) => screenHas('YEB Editor')(screen) && !screenHas("Room's Title:")(screen));
+  const box = await page.locator('#screen').boundingBox();
+  return (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+}
+
 // Holds a key as a keyboard does: a key-down, then after a delay an
 // auto-repeated key-down (event.repeat) 30 times a second, then the key-up.
 async function holdKey(page, key, milliseconds) {
@@ -265,13 +278,8 @@ describe('the page', () => {
     await reachTitle(page);
     // A new board in the editor is empty within its border; F5 plays it with
     // the player at the cursor, here at its left edge.
-    await page.keyboard.press('e');
-    await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
-    await page.keyboard.type('Walk');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, 'the editor', (screen) => !screenHas("Room's Title:")(screen));
-    const box = await page.locator('#screen').boundingBox();
-    await page.mouse.click(box.x + 2.5 * box.width / 80, box.y + 12.5 * box.height / 25);
+    const at = await editNewBoard(page, 'Walk');
+    await page.mouse.click(...at(2, 12));
     await page.keyboard.press('F5');
     const playing = await waitForScreen(page, 'the player at the cursor',
       (screen) => playerCells(screen).some((cell) => cell.x === 2 && cell.y === 12));
@@ -301,13 +309,7 @@ describe('the page', () => {
   test('takes the mouse: the editor\'s cursor, drawing and picking up, a help window\'s wheel and links', () => inContext({}, async (context) => {
     const page = await openPage(context);
     await reachTitle(page);
-    await page.keyboard.press('e');
-    await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
-    await page.keyboard.type('Mouse');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, 'the editor', screenHas('YEB Editor'));
-    const box = await page.locator('#screen').boundingBox();
-    const at = (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+    const at = await editNewBoard(page, 'Mouse');
     const glyph = (screen, x, y) => screen.characters[y].charCodeAt(x);
 
     // A click moves the cursor, and Space plots a yellow solid wall there.
