@@ -9,7 +9,6 @@
 #include "platform/screen.h"
 #include "frontends/sdl/key_translation.h"
 #include "frontends/sdl/mouse_cells.h"
-#include "frontends/pc/palette.h"
 #include "frontends/sdl/presenters.h"
 #include "frontends/sdl/sdl_speaker.h"
 #include "frontends/pc/text_renderer.h"
