@@ -50,6 +50,7 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
         // A message with a target that reaches nobody is ignored.
         return Then::done;
     }
+    ++command_runs[static_cast<size_t>(entry->meaning)];
     int16_t dx = 0;
     int16_t dy = 0;
     switch (entry->meaning) {
