@@ -14,62 +14,31 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.h"
 #include "replay/record_file.h"
 #include "replay/state_image.h"
 #include "script/language.h"
-#include "world/high_scores.h"
 #include "world/world_files.h"
 #include "world_text/text_syntax.h"
+#include "worlds/playthrough.h"
 
 namespace yeb::testing {
 namespace {
 
 namespace layout = replay::image_layout;
 
-std::string shipped(const std::string& name) { return folder_contents(YEB_SHIPPED_FOLDER)[name]; }
-
-std::string playthrough_script() {
-    return folder_contents(YEB_SOURCE_DIR "/tests/worlds")["tour.txt"];
-}
-
-// The files the script's dump lines write.
-std::vector<std::string> dumps_of(const std::string& script) {
-    std::vector<std::string> names;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("dump ")) names.push_back(line.substr(5));
-    }
-    return names;
-}
-
-std::string row_text(const ScreenPicture& picture, int row, int column, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += picture.glyphs[row][column + i];
-    return text;
-}
-
-std::string trimmed(std::string text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The title of the text window a dump shows, or "" when none shows: the
-// title row lies between the frame's side lines.
-std::string window_title(const ScreenPicture& picture) {
-    if (picture.glyphs[4][6] != "\u2502" || picture.glyphs[4][52] != "\u2502") return "";
-    return trimmed(row_text(picture, 4, 7, 45));
+StoredWorld shipped_tour() {
+    const std::string file = shipped_file("TOUR.YEB");
+    StoredWorld world;
+    std::string where;
+    std::string reason;
+    EXPECT_TRUE(read_stored_world(std::vector<uint8_t>(file.begin(), file.end()), world, where, reason))
+        << where << ": " << reason;
+    return world;
 }
 
 // Every guide of the world: an object with a name whose program answers a
 // touch. Its window carries its name as the title.
-std::set<std::string> guides_of(const std::string& world_file) {
-    StoredWorld world;
-    std::string where;
-    std::string reason;
-    const std::vector<uint8_t> bytes(world_file.begin(), world_file.end());
-    EXPECT_TRUE(read_stored_world(bytes, world, where, reason)) << where << ": " << reason;
+std::set<std::string> guides_of(const StoredWorld& world) {
     std::set<std::string> guides;
     for (const StoredBoard& board : world.boards) {
         for (const StoredActor& actor : board.actors) {
@@ -122,38 +91,23 @@ std::map<std::string, int> command_counts(const std::string& log) {
 class TourPlaythrough : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ProgramRunRequest request;
-        request.script = playthrough_script();
-        request.seed = 7;
-        request.files = {{"TOUR.YEB", shipped("TOUR.YEB")}, {"ABOUT.HLP", shipped("ABOUT.HLP")}};
-        request.arguments = {"--record", "tour.rec", "--command-log", "commands.txt", "TOUR"};
-        request.collect = dumps_of(request.script);
-        request.collect.insert(request.collect.end(), {"tour.rec", "commands.txt", "TOUR.HI"});
-        run_ = new ProgramRun(run_program(request));
+        run_ = new ProgramRun(play_world("TOUR", playthrough_script("tour.txt"), 7,
+                                         {"--record", "tour.rec", "--command-log", "commands.txt"},
+                                         {"tour.rec", "commands.txt"}));
     }
     static void TearDownTestSuite() {
         delete run_;
         run_ = nullptr;
     }
 
-    static const std::string& collected(const std::string& name) {
-        static const std::string none;
-        const auto found = run_->collected.find(name);
-        EXPECT_NE(found, run_->collected.end()) << name << " was not written";
-        return found == run_->collected.end() ? none : found->second;
-    }
+    static const std::string& collected(const std::string& name) { return collected_file(*run_, name); }
     static replay::Recording recording() {
         std::string error;
         std::optional<replay::Recording> parsed = replay::parse_recording(collected("tour.rec"), error);
         EXPECT_TRUE(parsed) << error;
         return parsed.value_or(replay::Recording{});
     }
-    static ScreenPicture dump(const std::string& name) {
-        std::string error;
-        const std::optional<ScreenPicture> picture = parse_dump(collected(name), &error);
-        EXPECT_TRUE(picture) << name << ": " << error;
-        return picture.value_or(ScreenPicture{});
-    }
+    static ScreenPicture dump(const std::string& name) { return collected_dump(*run_, name); }
 
     static ProgramRun* run_;
 };
@@ -165,36 +119,29 @@ TEST_F(TourPlaythrough, EndsWithTheCertificateAndTheScore) {
 
     const ScreenPicture certificate = dump("certificate.txt");
     EXPECT_EQ(window_title(certificate), "Curator");
-    EXPECT_EQ(trimmed(row_text(certificate, 13, 8, 43)), "Certificate");
-    EXPECT_EQ(trimmed(row_text(certificate, 19, 8, 43)), "The tour is over: thank you for coming!");
+    EXPECT_EQ(window_line(certificate, 13), "Certificate");
+    EXPECT_EQ(window_line(certificate, 19), "The tour is over: thank you for coming!");
 
     // Ten gems, the scroll's five points and the certificate's hundred.
     const ScreenPicture game_over = dump("game-over.txt");
     EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "), std::string::npos);
-    EXPECT_EQ(trimmed(row_text(game_over, 11, 61, 19)), "Score:205");
+    EXPECT_EQ(sidebar_score(game_over), "Score:205");
     EXPECT_EQ(window_title(dump("high-score.txt")), "New high score for TOUR");
-
-    const std::string& list = collected("TOUR.HI");
-    ASSERT_EQ(list.size(), static_cast<size_t>(high_score_file_size));
-    HighScoreEntry best;
-    deserialise_high_score_entry(reinterpret_cast<const uint8_t*>(list.data()), best);
-    EXPECT_EQ(best.name.view(), "VISITOR");
-    EXPECT_EQ(best.score, 205);
+    const std::optional<HighScoreEntry> best = best_high_score(collected("TOUR.HI"));
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->name.view(), "VISITOR");
+    EXPECT_EQ(best->score, 205);
 }
 
 TEST_F(TourPlaythrough, HearsEveryGuideOnEveryBoard) {
     std::set<std::string> titles;
-    for (const std::string& name : dumps_of(playthrough_script())) titles.insert(window_title(dump(name)));
-    const std::set<std::string> guides = guides_of(shipped("TOUR.YEB"));
+    for (const std::string& name : dumps_of(playthrough_script("tour.txt"))) titles.insert(window_title(dump(name)));
+    const StoredWorld world = shipped_tour();
+    const std::set<std::string> guides = guides_of(world);
     EXPECT_GT(guides.size(), 40u);
     for (const std::string& guide : guides) EXPECT_TRUE(titles.contains(guide)) << guide << " was not heard";
 
     const Seen seen = seen_in(recording());
-    StoredWorld world;
-    std::string where;
-    std::string reason;
-    const std::string file = shipped("TOUR.YEB");
-    ASSERT_TRUE(read_stored_world(std::vector<uint8_t>(file.begin(), file.end()), world, where, reason));
     for (int board = 0; board < static_cast<int>(world.boards.size()); ++board) {
         EXPECT_TRUE(seen.boards.contains(board)) << "board " << board << " was not visited";
     }
