@@ -22,14 +22,7 @@ TEST(DemoPlaythrough, EndsWithTheGardenerAndTheScore) {
 
     // 47 gems from the store, the cellar and the garden house, and the
     // gardener's hundred.
-    const ScreenPicture game_over = dump("game-over.txt");
-    EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "), std::string::npos);
-    EXPECT_EQ(sidebar_score(game_over), "Score:570");
-    EXPECT_EQ(window_title(dump("high-score.txt")), "New high score for DEMO");
-    const std::optional<HighScoreEntry> best = best_high_score(collected_file(run, "DEMO.HI"));
-    ASSERT_TRUE(best);
-    EXPECT_EQ(best->name.view(), "VISITOR");
-    EXPECT_EQ(best->score, 570);
+    expect_ended_with_score(run, "DEMO", 570);
 }
 
 }  // namespace

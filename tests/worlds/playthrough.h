@@ -93,12 +93,21 @@ inline std::string sidebar_score(const ScreenPicture& picture) {
     return trimmed(row_text(picture, 11, 61, 19));
 }
 
-// The first entry of a high-score file; nullopt when it is not one.
-inline std::optional<HighScoreEntry> best_high_score(const std::string& file) {
-    if (file.size() != static_cast<size_t>(high_score_file_size)) return std::nullopt;
+// How a playthrough's script ends the game: its dump game-over.txt shows the
+// game-over line, and high-score.txt the world's list taking the score, which
+// the script enters as VISITOR. Checks that, and that the list was saved
+// with the score at its top.
+inline void expect_ended_with_score(const ProgramRun& run, const std::string& world, int score) {
+    const ScreenPicture game_over = collected_dump(run, "game-over.txt");
+    EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "), std::string::npos);
+    EXPECT_EQ(sidebar_score(game_over), "Score:" + std::to_string(score));
+    EXPECT_EQ(window_title(collected_dump(run, "high-score.txt")), "New high score for " + world);
+    const std::string& list = collected_file(run, world + ".HI");
+    ASSERT_EQ(list.size(), static_cast<size_t>(high_score_file_size));
     HighScoreEntry best;
-    deserialise_high_score_entry(reinterpret_cast<const uint8_t*>(file.data()), best);
-    return best;
+    deserialise_high_score_entry(reinterpret_cast<const uint8_t*>(list.data()), best);
+    EXPECT_EQ(best.name.view(), "VISITOR");
+    EXPECT_EQ(best.score, score);
 }
 
 }  // namespace yeb::testing

@@ -123,14 +123,7 @@ TEST_F(TourPlaythrough, EndsWithTheCertificateAndTheScore) {
     EXPECT_EQ(window_line(certificate, 19), "The tour is over: thank you for coming!");
 
     // Ten gems, the scroll's five points and the certificate's hundred.
-    const ScreenPicture game_over = dump("game-over.txt");
-    EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "), std::string::npos);
-    EXPECT_EQ(sidebar_score(game_over), "Score:205");
-    EXPECT_EQ(window_title(dump("high-score.txt")), "New high score for TOUR");
-    const std::optional<HighScoreEntry> best = best_high_score(collected("TOUR.HI"));
-    ASSERT_TRUE(best);
-    EXPECT_EQ(best->name.view(), "VISITOR");
-    EXPECT_EQ(best->score, 205);
+    expect_ended_with_score(*run_, "TOUR", 205);
 }
 
 TEST_F(TourPlaythrough, HearsEveryGuideOnEveryBoard) {
