@@ -85,10 +85,10 @@ class Parser {
         if (name == "--mute") return flag([&] { options.muted = true; });
 
         const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
-                                 name == "--sound-log" || name == "--volume" || name == "--folder" ||
-                                 name == "--record" || name == "--replay" || name == "--png" ||
-                                 name == "--gif" || name == "--from" || name == "--to" ||
-                                 name == "--command-log";
+                                 name == "--sound-log" || name == "--volume" ||
+                                 name == "--folder" || name == "--record" || name == "--replay" ||
+                                 name == "--png" || name == "--gif" || name == "--from" ||
+                                 name == "--to" || name == "--command-log";
         if (!takes_value) return "unknown option " + std::string(name);
 
         std::string value;
@@ -168,14 +168,14 @@ class Parser {
                    options.program_parameters.front() + "\"";
         }
         if (!headless) {
-            const char* automation_option = !options.script_file.empty()      ? "--script"
-                                            : options.seed_given              ? "--seed"
-                                            : !options.dump_file.empty()      ? "--dump"
-                                            : !options.sound_log_file.empty() ? "--sound-log"
-                                            : !options.png_file.empty()       ? "--png"
-                                            : !options.gif_file.empty()       ? "--gif"
+            const char* automation_option = !options.script_file.empty()        ? "--script"
+                                            : options.seed_given                ? "--seed"
+                                            : !options.dump_file.empty()        ? "--dump"
+                                            : !options.sound_log_file.empty()   ? "--sound-log"
+                                            : !options.png_file.empty()         ? "--png"
+                                            : !options.gif_file.empty()         ? "--gif"
                                             : !options.command_log_file.empty() ? "--command-log"
-                                                                              : nullptr;
+                                                                                : nullptr;
             if (automation_option != nullptr) {
                 return std::string(automation_option) + " works only with --headless";
             }

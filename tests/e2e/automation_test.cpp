@@ -104,20 +104,24 @@ std::string counting_world() {
         "legend\n  ' ' empty\n  \u263B player\n  O object white\n"
         "board 0 \"Title screen\"\n  tiles\n";
     const std::string empty_row = "    |" + std::string(60, ' ') + "|\n";
-    const std::string player_row = "    |" + std::string(29, ' ') + "\u263B" + std::string(30, ' ') + "|\n";
+    const std::string player_row =
+        "    |" + std::string(29, ' ') + "\u263B" + std::string(30, ' ') + "|\n";
     for (int y = 1; y <= 25; ++y) text += y == 12 ? player_row : empty_row;
     text += "board 1 \"Counting\"\n  tiles\n";
     for (int y = 1; y <= 25; ++y) {
-        text += y == 12 ? player_row : y == 5 ? "    |" + std::string(9, ' ') + "O" + std::string(50, ' ') + "|\n"
-                                              : empty_row;
+        text += y == 12  ? player_row
+                : y == 5 ? "    |" + std::string(9, ' ') + "O" + std::string(50, ' ') + "|\n"
+                         : empty_row;
     }
-    text += "  actor at 10 5\n    program\n@Counter\n#set one\n#set two\n#clear one\n#if two end\n#end\n    end\n";
+    text +=
+        "  actor at 10 5\n    program\n@Counter\n#set one\n#set two\n#clear one\n#if two "
+        "end\n#end\n    end\n";
     return text;
 }
 
 TEST(Automation, TheCommandLogCountsEachCommandThatRan) {
-    const ProgramRun compiled =
-        run_world_tool({"compile", "COUNT.yebt", "COUNT.YEB"}, {{"COUNT.yebt", counting_world()}}, {"COUNT.YEB"});
+    const ProgramRun compiled = run_world_tool({"compile", "COUNT.yebt", "COUNT.YEB"},
+                                               {{"COUNT.yebt", counting_world()}}, {"COUNT.YEB"});
     ASSERT_EQ(compiled.exit_code, 0) << compiled.standard_error;
     ProgramRunRequest request;
     request.files = {{"COUNT.YEB", compiled.collected.at("COUNT.YEB")}};
@@ -135,14 +139,16 @@ TEST(Automation, TheCommandLogCountsEachCommandThatRan) {
     std::string expected;
     for (const auto& entry : command_words) {
         const auto count = ran.find(entry.word);
-        expected += std::string(entry.word) + " " + std::to_string(count == ran.end() ? 0 : count->second) + "\n";
+        expected += std::string(entry.word) + " " +
+                    std::to_string(count == ran.end() ? 0 : count->second) + "\n";
     }
     EXPECT_EQ(run.collected.at("commands.txt"), expected);
 
     request.arguments = {"--command-log", "no-such-folder/commands.txt", "COUNT"};
     const ProgramRun unwritten = run_program(request);
     EXPECT_EQ(unwritten.exit_code, 3);
-    EXPECT_NE(unwritten.standard_error.find("yeb: cannot write the command log no-such-folder/commands.txt"),
+    EXPECT_NE(unwritten.standard_error.find(
+                  "yeb: cannot write the command log no-such-folder/commands.txt"),
               std::string::npos)
         << unwritten.standard_error;
 }

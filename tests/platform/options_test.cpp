@@ -21,10 +21,9 @@ TEST(Options, NoArgumentsRunTheGameOnTheAutomaticFrontend) {
 }
 
 TEST(Options, AnAutomatedRunWithEveryOption) {
-    const ParsedOptions parsed =
-        parse_options({"--headless", "--script", "run.txt", "--seed", "4294967295", "CASTLE",
-                       "--dump=end.txt", "--sound-log", "sound.log", "/T", "--mute",
-                       "--command-log", "commands.txt"});
+    const ParsedOptions parsed = parse_options(
+        {"--headless", "--script", "run.txt", "--seed", "4294967295", "CASTLE", "--dump=end.txt",
+         "--sound-log", "sound.log", "/T", "--mute", "--command-log", "commands.txt"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const Options& options = parsed.options;
     EXPECT_EQ(options.frontend, Frontend::headless);
@@ -151,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--dump", "d"}, "--dump works only with --headless"},
         BadCase{{"--sound-log", "l"}, "--sound-log works only with --headless"},
         BadCase{{"--command-log", "c"}, "--command-log works only with --headless"},
-        BadCase{{"--headless", "--script", "s", "--command-log"}, "--command-log needs a file name"},
+        BadCase{{"--headless", "--script", "s", "--command-log"},
+                "--command-log needs a file name"},
         BadCase{{"--headless", "--script", "s", "--seed"}, "--seed needs a number"},
         BadCase{{"--headless", "--script", "s", "--seed", "-1"},
                 "--seed needs a whole number from 0 to 4294967295, not \"-1\""},

@@ -39,7 +39,8 @@ inline ProgramRun play_world(const std::string& world, const std::string& script
     ProgramRunRequest request;
     request.script = script;
     request.seed = seed;
-    request.files = {{world + ".YEB", shipped_file(world + ".YEB")}, {"ABOUT.HLP", shipped_file("ABOUT.HLP")}};
+    request.files = {{world + ".YEB", shipped_file(world + ".YEB")},
+                     {"ABOUT.HLP", shipped_file("ABOUT.HLP")}};
     request.arguments = std::move(arguments);
     request.arguments.push_back(world);
     request.collect = dumps_of(script);
@@ -99,7 +100,8 @@ inline std::string sidebar_score(const ScreenPicture& picture) {
 // with the score at its top.
 inline void expect_ended_with_score(const ProgramRun& run, const std::string& world, int score) {
     const ScreenPicture game_over = collected_dump(run, "game-over.txt");
-    EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "), std::string::npos);
+    EXPECT_NE(row_text(game_over, 24, 0, 60).find(" Game over  -  Press ESCAPE "),
+              std::string::npos);
     EXPECT_EQ(sidebar_score(game_over), "Score:" + std::to_string(score));
     EXPECT_EQ(window_title(collected_dump(run, "high-score.txt")), "New high score for " + world);
     const std::string& list = collected_file(run, world + ".HI");

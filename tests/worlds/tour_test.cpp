@@ -5,7 +5,6 @@
 // of the object language at work.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <map>
@@ -31,7 +30,8 @@ StoredWorld shipped_tour() {
     StoredWorld world;
     std::string where;
     std::string reason;
-    EXPECT_TRUE(read_stored_world(std::vector<uint8_t>(file.begin(), file.end()), world, where, reason))
+    EXPECT_TRUE(
+        read_stored_world(std::vector<uint8_t>(file.begin(), file.end()), world, where, reason))
         << where << ": " << reason;
     return world;
 }
@@ -42,13 +42,17 @@ std::set<std::string> guides_of(const StoredWorld& world) {
     std::set<std::string> guides;
     for (const StoredBoard& board : world.boards) {
         for (const StoredActor& actor : board.actors) {
-            const Actor& record = actor.record;
-            if (record.x < 1 || record.y < 1 || record.x > board_width || record.y > board_height) continue;
-            if (board.cells[static_cast<size_t>((record.y - 1) * board_width + record.x - 1)].kind != kind_object) continue;
-            std::string text(actor.text.begin(), actor.text.end());
-            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (!text.starts_with("@") || text.find("\r:touch") == std::string::npos) continue;
-            guides.insert(std::string(actor.text.begin() + 1, actor.text.begin() + static_cast<long>(text.find('\r'))));
+            const int x = actor.record.x;
+            const int y = actor.record.y;
+            if (x < 1 || y < 1 || x > board_width || y > board_height) continue;
+            const size_t cell = static_cast<size_t>((y - 1) * board_width + x - 1);
+            if (board.cells[cell].kind != kind_object) continue;
+            const std::string text(actor.text.begin(), actor.text.end());
+            std::string lower = text;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!text.starts_with("@") || lower.find("\r:touch") == std::string::npos) continue;
+            guides.insert(text.substr(1, text.find('\r') - 1));
         }
     }
     return guides;
@@ -69,8 +73,10 @@ Seen seen_in(const replay::Recording& recording) {
     for (const replay::RecordedCheck& check : recording.checks) {
         EXPECT_TRUE(replay::apply_changes(image, check.changes));
         seen.boards.insert(check.board);
-        for (size_t cell = 0; cell < playfield_cells; ++cell) seen.kinds.insert(image[layout::tiles + 2 * cell]);
-        const int actor_count = static_cast<int16_t>(image[layout::actor_count] | image[layout::actor_count + 1] << 8);
+        for (size_t cell = 0; cell < playfield_cells; ++cell)
+            seen.kinds.insert(image[layout::tiles + 2 * cell]);
+        const int actor_count =
+            static_cast<int16_t>(image[layout::actor_count] | image[layout::actor_count + 1] << 8);
         for (int i = 1; i <= actor_count; ++i) {
             const size_t record = layout::actors + static_cast<size_t>(i) * actor_stored_size;
             if (image[record] == 0 && image[record + 1] == 0) seen.kinds.insert(kind_messenger);
@@ -100,10 +106,13 @@ class TourPlaythrough : public ::testing::Test {
         run_ = nullptr;
     }
 
-    static const std::string& collected(const std::string& name) { return collected_file(*run_, name); }
+    static const std::string& collected(const std::string& name) {
+        return collected_file(*run_, name);
+    }
     static replay::Recording recording() {
         std::string error;
-        std::optional<replay::Recording> parsed = replay::parse_recording(collected("tour.rec"), error);
+        std::optional<replay::Recording> parsed =
+            replay::parse_recording(collected("tour.rec"), error);
         EXPECT_TRUE(parsed) << error;
         return parsed.value_or(replay::Recording{});
     }
@@ -128,11 +137,13 @@ TEST_F(TourPlaythrough, EndsWithTheCertificateAndTheScore) {
 
 TEST_F(TourPlaythrough, HearsEveryGuideOnEveryBoard) {
     std::set<std::string> titles;
-    for (const std::string& name : dumps_of(playthrough_script("tour.txt"))) titles.insert(window_title(dump(name)));
+    for (const std::string& name : dumps_of(playthrough_script("tour.txt")))
+        titles.insert(window_title(dump(name)));
     const StoredWorld world = shipped_tour();
     const std::set<std::string> guides = guides_of(world);
     EXPECT_GT(guides.size(), 40u);
-    for (const std::string& guide : guides) EXPECT_TRUE(titles.contains(guide)) << guide << " was not heard";
+    for (const std::string& guide : guides)
+        EXPECT_TRUE(titles.contains(guide)) << guide << " was not heard";
 
     const Seen seen = seen_in(recording());
     for (int board = 0; board < static_cast<int>(world.boards.size()); ++board) {
@@ -143,10 +154,12 @@ TEST_F(TourPlaythrough, HearsEveryGuideOnEveryBoard) {
 TEST_F(TourPlaythrough, ShowsEveryKindAndRunsEveryCommand) {
     const Seen seen = seen_in(recording());
     std::cout << "The tour showed " << seen.kinds.size() << " kinds:";
-    for (const int kind : seen.kinds) std::cout << " " << kind << " " << kind_text_name(static_cast<ElementKind>(kind)) << ";";
+    for (const int kind : seen.kinds)
+        std::cout << " " << kind << " " << kind_text_name(static_cast<ElementKind>(kind)) << ";";
     std::cout << "\n";
     for (int kind = 0; kind < element_kind_count; ++kind) {
-        EXPECT_TRUE(seen.kinds.contains(kind)) << kind_text_name(static_cast<ElementKind>(kind)) << " was not seen";
+        EXPECT_TRUE(seen.kinds.contains(kind))
+            << kind_text_name(static_cast<ElementKind>(kind)) << " was not seen";
     }
 
     const std::map<std::string, int> counts = command_counts(collected("commands.txt"));
@@ -155,7 +168,8 @@ TEST_F(TourPlaythrough, ShowsEveryKindAndRunsEveryCommand) {
     std::cout << "\n";
     for (const auto& entry : command_words) {
         const auto found = counts.find(std::string(entry.word));
-        EXPECT_TRUE(found != counts.end() && found->second > 0) << "#" << entry.word << " never ran";
+        EXPECT_TRUE(found != counts.end() && found->second > 0)
+            << "#" << entry.word << " never ran";
     }
 }
 
