@@ -283,12 +283,22 @@ Automated runs:
                      turn; code-page-437 glyphs in UTF-8 type their characters
     dump FILE        write the screen as it is now to FILE
     png FILE         write the screen as it is now to FILE as a PNG
+    click X Y        click the left mouse button on the screen cell in column X
+                     (0 to 79) and row Y (0 to 24), as the dump numbers them
+                     from 0; board cell (x, y) is column x - 1, row y - 1
+    rclick X Y       click the right mouse button on that cell
+    drag X1 Y1 X2 Y2 press the left button on the first cell, move through
+                     every cell of the straight line to the second and let go
+                     there
+    wheel N          turn the mouse wheel N notches, -99 to 99 but not 0: more
+                     than 0 towards you (down a text), less than 0 away
   Keys wait in the keyboard until the program reads them, so keys with no wait
-  between them arrive at once. The first lines are taken when the program
-  first waits or reads the keyboard; a wait counts from the moment it is
-  taken. The run ends when the last line has been taken (exit code 0), so end
-  with a wait to let the program act on the last keys; it ends earlier when
-  the program quits by itself (its own exit code).
+  between them arrive at once; the mouse's events wait among them in the
+  order of the lines. The first lines are taken when the program first waits
+  or reads the keyboard; a wait counts from the moment it is taken. The run
+  ends when the last line has been taken (exit code 0), so end with a wait to
+  let the program act on the last keys; it ends earlier when the program
+  quits by itself (its own exit code).
 
   Dump format: 25 lines of 80 characters, each cell's character as its
   code-page-437 glyph in UTF-8 (character 0 as a space); a line "--"; then 25

@@ -245,4 +245,51 @@ describe('the page', () => {
     await playAndStepEast(page);
     assert.deepEqual(page.errors, []);
   }));
+
+  test('takes the mouse: the editor\'s cursor, drawing and picking up, a help window\'s wheel and links', () => inContext({}, async (context) => {
+    const page = await openPage(context);
+    await reachTitle(page);
+    await page.keyboard.press('e');
+    await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
+    await page.keyboard.type('Mouse');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, 'the editor', screenHas('YEB Editor'));
+    const box = await page.locator('#screen').boundingBox();
+    const at = (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+    const glyph = (screen, x, y) => screen.characters[y].charCodeAt(x);
+
+    // A click moves the cursor, and Space plots a yellow solid wall there.
+    await page.mouse.click(...at(9, 4));
+    await page.keyboard.press('Space');
+    await waitForScreen(page, 'a wall where the mouse clicked', (screen) => glyph(screen, 9, 4) === fullBlock);
+    // A drag draws along the cells it passes.
+    await page.mouse.move(...at(20, 7));
+    await page.mouse.down();
+    await page.mouse.move(...at(26, 7), { steps: 12 });
+    await page.mouse.up();
+    await waitForScreen(page, 'a wall along the drag', (screen) => {
+      for (let x = 20; x <= 26; ++x) if (glyph(screen, x, 7) !== fullBlock) return false;
+      return glyph(screen, 27, 7) !== fullBlock;
+    });
+    // The right button picks up a cell of the board's normal border wall into
+    // the copy slot, which then plots it.
+    await page.mouse.click(...at(0, 10), { button: 'right' });
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('p');
+    await page.mouse.click(...at(40, 10));
+    await page.keyboard.press('Space');
+    const normalWall = 0xB2;
+    await waitForScreen(page, 'the copied wall plotted', (screen) => glyph(screen, 40, 10) === normalWall);
+
+    // In the help, the wheel scrolls two notches (six lines) down, so that the
+    // first link shows three rows below the middle; a click on it follows it
+    // to its heading.
+    await page.keyboard.press('h');
+    await waitForScreen(page, 'the editor help', screenHas('World editor help'));
+    await page.mouse.move(...at(30, 13));
+    await page.mouse.wheel(0, 200);
+    await waitForScreen(page, 'the first link', (screen) => screen.characters[16].includes('The board and the cursor'));
+    await page.mouse.click(...at(20, 16));
+    await waitForScreen(page, 'the linked part', (screen) => screen.characters[14].includes('The board and the cursor'));
+    assert.deepEqual(page.errors, []);
+  }));
 });

@@ -8,6 +8,7 @@
 
 #include "platform/screen.h"
 #include "frontends/sdl/key_translation.h"
+#include "frontends/sdl/mouse_cells.h"
 #include "frontends/pc/palette.h"
 #include "frontends/sdl/presenters.h"
 #include "frontends/sdl/sdl_speaker.h"
@@ -196,11 +197,75 @@ void SdlBackend::shut_down() {
 
 void SdlBackend::queue_key(uint8_t value, bool shift, int repeat_of) {
     keyboard_.push_back({value, shift, repeat_of});
+    mouse_.key_byte_queued();
 }
 
 void SdlBackend::drop_repeats_of(int scancode) {
     if (scancode == SDL_SCANCODE_UNKNOWN) return;
-    std::erase_if(keyboard_, [scancode](const KeyByte& key) { return key.repeat_of == scancode; });
+    // From the back, so that the places of the bytes still to look at stay.
+    for (size_t i = keyboard_.size(); i-- > 0;) {
+        if (keyboard_[i].repeat_of != scancode) continue;
+        mouse_.key_byte_dropped(i);
+        keyboard_.erase(keyboard_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// Presses and the wheel count only on the picture; a drag goes on past its
+// edge at the nearest cell, and only a move onto another cell is a drag.
+void SdlBackend::handle_mouse_event(const SDL_Event& event) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const auto pointed = [&](int x, int y) { return cell_at_point(width, height, x, y); };
+    const auto push = [this](MouseAction action, const PointedCell& cell) {
+        mouse_.push(MouseEvent{action, cell.column, cell.row, 0});
+    };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            const PointedCell cell = pointed(event.button.x, event.button.y);
+            if (!cell.inside) break;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                left_button_down_ = true;
+                mouse_column_ = cell.column;
+                mouse_row_ = cell.row;
+                push(MouseAction::press, cell);
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                push(MouseAction::right_press, cell);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!left_button_down_) break;
+            const PointedCell cell = pointed(event.motion.x, event.motion.y);
+            if (cell.column == mouse_column_ && cell.row == mouse_row_) break;
+            mouse_column_ = cell.column;
+            mouse_row_ = cell.row;
+            push(MouseAction::drag, cell);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !left_button_down_) break;
+            left_button_down_ = false;
+            push(MouseAction::release, pointed(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) break;
+            // SDL counts a turn away from the user as more than 0.
+            MouseEvent turn;
+            turn.action = MouseAction::wheel;
+            turn.wheel_steps = static_cast<int16_t>(-notches);
+            mouse_.push(turn);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::next_mouse_event(MouseEvent& event) {
+    return mouse_.take(event);
 }
 
 void SdlBackend::handle_event(const SDL_Event& event) {
@@ -245,6 +310,12 @@ void SdlBackend::handle_event(const SDL_Event& event) {
                 queue_key(static_cast<uint8_t>(byte), key_down_shift_, text_repeat_of_);
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+            handle_mouse_event(event);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -280,9 +351,9 @@ void SdlBackend::pump_events() {
 bool SdlBackend::key_waiting() {
     if (!on_main_thread() || window_ == nullptr) return !keyboard_.empty();
     const Clock::time_point now = Clock::now();
-    if (keyboard_.empty() && now - last_pump_ >= pump_interval) pump_events();
+    if (keyboard_.empty() && mouse_.empty() && now - last_pump_ >= pump_interval) pump_events();
     present_if_due(now);
-    return !keyboard_.empty();
+    return !keyboard_.empty() && !mouse_.ahead_of_keys();
 }
 
 uint8_t SdlBackend::next_key_byte() {
@@ -292,6 +363,7 @@ uint8_t SdlBackend::next_key_byte() {
     if (keyboard_.empty()) return 0;
     const KeyByte key = keyboard_.front();
     keyboard_.pop_front();
+    mouse_.key_byte_taken();
     // The shift state is that of the key taken last: a shifted arrow reads
     // as shifted when its byte is delivered, however long it waited.
     shift_held_ = key.shift;
@@ -378,7 +450,7 @@ void SdlBackend::wait_until(Clock::time_point deadline, bool until_key) {
     for (;;) {
         pump_events();
         if (window_ == nullptr) return;  // closed by the close handler
-        if (until_key && !keyboard_.empty()) return;
+        if (until_key && (!keyboard_.empty() || !mouse_.empty())) return;
         const Clock::time_point now = Clock::now();
         present_if_due(now);
         if (now >= deadline) return;

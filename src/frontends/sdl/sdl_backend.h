@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/mouse_queue.h"
 #include "frontends/realtime.h"
 #include "frontends/screenshots.h"
 
@@ -61,6 +62,7 @@ class SdlBackend final : public RealtimeBackend {
     bool key_waiting() override;
     uint8_t next_key_byte() override;
     bool shift_held() override { return shift_held_; }
+    bool next_mouse_event(MouseEvent& event) override;
     void speaker_on(uint16_t frequency_hz) override;
     void speaker_off() override;
     void delay_ms(int milliseconds) override;
@@ -110,6 +112,7 @@ class SdlBackend final : public RealtimeBackend {
     void queue_key(uint8_t value, bool shift, int repeat_of);
     // Drops the bytes that the auto-repeat of a key, now released, queued.
     void drop_repeats_of(int scancode);
+    void handle_mouse_event(const SDL_Event& event);
     void toggle_fullscreen();
     void request_close();
     // F12 or Print Screen: the screen at the size the window shows it.
@@ -134,6 +137,11 @@ class SdlBackend final : public RealtimeBackend {
     bool fullscreen_ = false;
 
     std::deque<KeyByte> keyboard_;
+    MouseQueue mouse_;
+    // The left button is down, and the cell it was last pressed or dragged on.
+    bool left_button_down_ = false;
+    int16_t mouse_column_ = 0;
+    int16_t mouse_row_ = 0;
     bool shift_held_ = false;
     // The shift state of the last key-down, for the characters it types.
     bool key_down_shift_ = false;

@@ -13,6 +13,8 @@ namespace yeb::platform {
 
 namespace {
 
+// The kind yeb_page_take_event gives a mouse event.
+constexpr int page_mouse_event = 2;
 constexpr auto blink_half_period = std::chrono::milliseconds(blink_half_period_ms);
 // A wait with nothing due still wakes this often, to look at the clock again.
 constexpr double longest_sleep_ms = 1000.0;
@@ -41,8 +43,14 @@ void WebBackend::take_events() {
     char key[32];
     char code[32];
     int modifiers = 0;
+    int mouse[4] = {0, 0, 0, 0};
     while (yeb_page_events_waiting() > 0) {
-        const int kind = yeb_page_take_event(key, sizeof key, code, sizeof code, &modifiers);
+        const int kind =
+            yeb_page_take_event(key, sizeof key, code, sizeof code, &modifiers, mouse);
+        if (kind == page_mouse_event) {
+            take_mouse_event(mouse);
+            continue;
+        }
         if (kind != 1) continue;
         const DomKeyResult result =
             translate_dom_key(key, code, static_cast<unsigned>(modifiers));
@@ -50,8 +58,29 @@ void WebBackend::take_events() {
         const bool shift = (modifiers & dom_shift) != 0;
         for (const char byte : result.bytes) {
             keyboard_.push_back({static_cast<uint8_t>(byte), shift});
+            mouse_.key_byte_queued();
         }
     }
+}
+
+void WebBackend::take_mouse_event(const int (&numbers)[4]) {
+    const int action = numbers[0];
+    if (action <= static_cast<int>(MouseAction::none) ||
+        action > static_cast<int>(MouseAction::wheel)) {
+        return;
+    }
+    MouseEvent event;
+    event.action = static_cast<MouseAction>(action);
+    event.column = static_cast<int16_t>(std::clamp(numbers[1], 0, screen_width - 1));
+    event.row = static_cast<int16_t>(std::clamp(numbers[2], 0, screen_height - 1));
+    event.wheel_steps = static_cast<int16_t>(std::clamp(numbers[3], -99, 99));
+    if (event.action == MouseAction::wheel && event.wheel_steps == 0) return;
+    mouse_.push(event);
+}
+
+bool WebBackend::next_mouse_event(MouseEvent& event) {
+    take_events();
+    return mouse_.take(event);
 }
 
 bool WebBackend::key_waiting() {
@@ -59,17 +88,18 @@ bool WebBackend::key_waiting() {
     Clock::time_point now = Clock::now();
     run_due_ticks(now);
     present_if_due(now);
-    if (keyboard_.empty() && now - last_yield_ >= longest_without_yield) {
+    if (keyboard_.empty() && mouse_.empty() && now - last_yield_ >= longest_without_yield) {
         sleep_in_page(now, now, false, true);
         take_events();
     }
-    return !keyboard_.empty();
+    return !keyboard_.empty() && !mouse_.ahead_of_keys();
 }
 
 uint8_t WebBackend::next_key_byte() {
     while (keyboard_.empty()) wait_until(Clock::time_point::max(), true, false);
     const KeyByte key = keyboard_.front();
     keyboard_.pop_front();
+    mouse_.key_byte_taken();
     // The shift state is that of the key taken last, as in the window.
     shift_held_ = key.shift;
     return key.value;
@@ -146,7 +176,7 @@ void WebBackend::run_due_ticks(Clock::time_point now) {
 void WebBackend::wait_until(Clock::time_point deadline, bool until_key, bool precise) {
     for (;;) {
         take_events();
-        if (until_key && !keyboard_.empty()) return;
+        if (until_key && (!keyboard_.empty() || !mouse_.empty())) return;
         Clock::time_point now = Clock::now();
         run_due_ticks(now);
         present_if_due(now);

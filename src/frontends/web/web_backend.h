@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "frontends/mouse_queue.h"
 #include "frontends/pc/speaker_stamps.h"
 #include "frontends/pc/text_renderer.h"
 #include "platform/backend.h"
@@ -36,6 +37,7 @@ class WebBackend final : public Backend {
     bool key_waiting() override;
     uint8_t next_key_byte() override;
     bool shift_held() override { return shift_held_; }
+    bool next_mouse_event(MouseEvent& event) override;
     void speaker_on(uint16_t frequency_hz) override;
     void speaker_off() override;
     void delay_ms(int milliseconds) override;
@@ -53,6 +55,8 @@ class WebBackend final : public Backend {
     };
 
     void take_events();
+    // A mouse event of the page: its action, column, row and wheel notches.
+    void take_mouse_event(const int (&numbers)[4]);
     void change_speaker(uint16_t frequency_hz);
     void run_due_ticks(Clock::time_point now);
     Clock::time_point next_tick_moment() const;
@@ -62,12 +66,14 @@ class WebBackend final : public Backend {
     void present_if_due(Clock::time_point now);
     void present(Clock::time_point now);
     // Takes events, ticks and presents until the deadline, sleeping in the
-    // page in between; with until_key, returns as soon as a key byte waits.
+    // page in between; with until_key, returns as soon as a key byte or a
+    // mouse event waits.
     void wait_until(Clock::time_point deadline, bool until_key, bool precise);
     void sleep_in_page(Clock::time_point now, Clock::time_point wake, bool wake_on_event,
                        bool precise);
 
     std::deque<KeyByte> keyboard_;
+    MouseQueue mouse_;
     bool shift_held_ = false;
 
     SpeakerStamps stamps_;
