@@ -1,8 +1,9 @@
-// Loading and saving a full world of 101 boards, each with walls, creatures
-// and a few objects with programs, in a temporary folder.
+// Loading, saving, packing and unpacking a full world of 101 boards, each
+// with walls, creatures and a few objects with programs, in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include "full_world.h"
+#include "world/packing.h"
 #include "world/world_files.h"
 
 namespace yeb {
@@ -39,4 +40,20 @@ void BM_SaveWorld(benchmark::State& state) {
 BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+// Packing the current board into its slot, as every board switch does.
+void BM_PackBoard(benchmark::State& state) {
+    FullWorld world_files;
+    for (auto _ : state) {
+        if (!pack_board()) state.SkipWithError("pack failed");
+    }
+    state.counters["packed_bytes"] = static_cast<double>(world.packed_boards[0].size());
+}
+BENCHMARK(BM_PackBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_UnpackBoard(benchmark::State& state) {
+    FullWorld world_files;
+    for (auto _ : state) unpack_board(1);
+}
+BENCHMARK(BM_UnpackBoard)->Unit(benchmark::kMicrosecond);
+
 }  // namespace yeb

@@ -24,6 +24,7 @@ mkdir -p "$corpus/world" "$corpus/board" "$corpus/scores" "$corpus/help" "$corpu
 cp build/fuzz/share/yeb/*.YEB "$corpus/world/"
 cp worlds/*.yebt "$corpus/text/"
 cp worlds/*.HLP "$corpus/help/"
+cp build/fuzz/share/yeb/YEB.DAT "$corpus/help/"
 # The boards of the shipped world, one file each.
 world=build/fuzz/share/yeb/DEMO.YEB
 length=$(stat -c %s "$world")

@@ -1,7 +1,9 @@
 // The command words of the object language, each run by ProgramRun::command
 // after "#" (or after a condition, a blocked #TRY or a refused #TAKE on the
 // same line).
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "elements/element_table.h"
 #include "elements/mechanisms.h"
@@ -36,20 +38,58 @@ int16_t* counter_named(std::string_view word) {
     return nullptr;
 }
 
+// The command words by their first letter, so that a word is compared only
+// with the commands of its own letter: a statement names one on every turn.
+struct CommandIndex {
+    std::array<uint8_t, 27> start{};  // where the words of letter A + i begin in entry
+    std::array<uint8_t, command_words.size()> entry{};  // indices into command_words
+};
+
+constexpr CommandIndex make_command_index() {
+    CommandIndex index{};
+    size_t filled = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(filled);
+        for (size_t i = 0; i < command_words.size(); ++i) {
+            if (command_words[i].word[0] == 'A' + letter) index.entry[filled++] = static_cast<uint8_t>(i);
+        }
+    }
+    index.start[26] = static_cast<uint8_t>(filled);
+    return index;
+}
+
+constexpr CommandIndex command_index = make_command_index();
+static_assert(command_index.start[26] == command_words.size(), "every command word begins with A..Z");
+
+// The command word's entry, or nullptr for any other word (a message).
+const LanguageWord<Command>* command_named(std::string_view word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
+    const auto letter = static_cast<size_t>(word[0] - 'A');
+    for (size_t i = command_index.start[letter]; i < command_index.start[letter + 1]; ++i) {
+        const LanguageWord<Command>& entry = command_words[command_index.entry[i]];
+        if (same_word(entry.word, word)) return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-ProgramRun::Then ProgramRun::command(const std::string& word) {
-    const LanguageWord<Command>* entry = find_language_word(command_words, word);
+ProgramRun::Then ProgramRun::command(std::string_view word) {
+    // The word is current_word, which the commands read on into: it is used
+    // only here, and copied where a message needs it.
+    const LanguageWord<Command>* entry = command_named(word);
     if (entry == nullptr) {
-        if (send_message(actor_, word)) {
+        const std::string message(word);
+        if (send_message(actor_, message)) {
             // A label of this program: the run goes on from there.
             skip_rest_ = false;
-        } else if (word.find(':') == std::string::npos) {
-            error("Bad command " + word);
+        } else if (message.find(':') == std::string::npos) {
+            error("Bad command " + message);
         }
         // A message with a target that reaches nobody is ignored.
         return Then::done;
     }
+    ++command_runs[static_cast<size_t>(entry->meaning)];
     int16_t dx = 0;
     int16_t dy = 0;
     switch (entry->meaning) {
@@ -69,15 +109,15 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
             self().step_y = dy;
             break;
         case Command::set:
-            read_word(actor_, position());
+            read_word(text_, position());
             set_flag(current_word);
             break;
         case Command::clear:
-            read_word(actor_, position());
+            read_word(text_, position());
             clear_flag(current_word);
             break;
         case Command::if_condition:
-            read_word(actor_, position());
+            read_word(text_, position());
             if (condition()) return Then::run_rest_of_line;
             break;
         case Command::shoot:
@@ -115,11 +155,11 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
             skip_rest_ = false;
             break;
         case Command::zap:
-            read_word(actor_, position());
+            read_word(text_, position());
             zap_label(actor_, current_word);
             break;
         case Command::restore:
-            read_word(actor_, position());
+            read_word(text_, position());
             restore_label(actor_, current_word);
             break;
         case Command::lock:
@@ -129,7 +169,7 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
             self().param2 = 0;
             break;
         case Command::send:
-            read_word(actor_, position());
+            read_word(text_, position());
             if (send_message(actor_, current_word)) skip_rest_ = false;
             break;
         case Command::become: {
@@ -177,7 +217,7 @@ ProgramRun::Then ProgramRun::command(const std::string& word) {
 }
 
 ProgramRun::Then ProgramRun::give_or_take(bool take) {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t* counter = counter_named(current_word);
     if (counter != nullptr) {
         read_number(actor_, position());
@@ -241,7 +281,7 @@ void ProgramRun::change() {
 }
 
 void ProgramRun::bind() {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t cursor = 0;
     if (!next_target(actor_, cursor, current_word)) return;
     // The old text is released when its last holder lets go of it.

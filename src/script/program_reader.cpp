@@ -1,6 +1,8 @@
 #include "script/program_reader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "elements/element_table.h"
@@ -12,23 +14,43 @@
 namespace yeb {
 
 uint8_t current_char = 0;
-std::string current_word;
+Word current_word;
 int16_t current_number = -1;
+
+std::ostream& operator<<(std::ostream& out, const Word& word) { return out << word.view(); }
 
 namespace {
 
-uint8_t upper_case(uint8_t c) {
+constexpr uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
 }
-bool is_letter(uint8_t c) {
+constexpr bool is_letter(uint8_t c) {
     return c >= 'A' && c <= 'Z';
 }
-bool is_digit(uint8_t c) {
+constexpr bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
-bool is_word_character(uint8_t c) {
+constexpr bool is_word_character(uint8_t c) {
     return is_letter(c) || is_digit(c) || c == ':' || c == '_';
 }
+
+// Every word is read a character at a time on every turn, so the case and
+// the class of a character come from tables.
+struct CharacterTables {
+    uint8_t upper[256];
+    bool word[256];  // whether the character, upper-cased, belongs to a word
+};
+
+constexpr CharacterTables make_character_tables() {
+    CharacterTables tables{};
+    for (int c = 0; c < 256; ++c) {
+        tables.upper[c] = upper_case(static_cast<uint8_t>(c));
+        tables.word[c] = is_word_character(upper_case(static_cast<uint8_t>(c)));
+    }
+    return tables;
+}
+
+constexpr CharacterTables character_tables = make_character_tables();
 
 const ProgramText* program_of(int16_t actor) {
     if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return nullptr;
@@ -38,6 +60,85 @@ const ProgramText* program_of(int16_t actor) {
 // The character that ended a word or number is read again next time.
 void step_back(int16_t& position) {
     if (position > 0) position -= 1;
+}
+
+// The reading rules over a text's bytes, shared by the actor forms and the
+// TextReader: each returns the character read last (0 past the end of the
+// text, where the position stays).
+
+uint8_t skip_spaces(const ProgramView& text, int16_t& position) {
+    uint8_t c = 0;
+    do {
+        c = text.next(position);
+    } while (c == ' ');
+    return c;
+}
+
+// The word at position, upper-cased, its first 20 characters into word.
+uint8_t scan_word(const ProgramView& text, int16_t& position, char* word, size_t& size) {
+    // The position is kept in a local while the word is read.
+    int at = position;
+    const int length = text.length;
+    uint8_t c = 0;
+    while (at >= 0 && at < length) {
+        c = text.bytes[at++];
+        if (c != ' ') break;
+        c = 0;
+    }
+    c = character_tables.upper[c];
+    size = 0;
+    if (!is_digit(c)) {
+        // Characters beyond the 20th are consumed but not kept.
+        while (character_tables.word[c]) {
+            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            c = at < length ? character_tables.upper[text.bytes[at++]] : uint8_t{0};
+        }
+    }
+    // At the very end of the text this steps back onto the word's last
+    // character, which is then read once more; kept on purpose.
+    if (at > 0) at -= 1;
+    position = static_cast<int16_t>(at);
+    return c;
+}
+
+uint8_t scan_to_line_end(const ProgramView& text, int16_t& position) {
+    int at = position;
+    uint8_t c = 0;
+    while (at >= 0 && at < text.length) {
+        c = text.bytes[at++];
+        if (c == 0 || c == carriage_return) break;
+        c = 0;
+    }
+    position = static_cast<int16_t>(at);
+    return c;
+}
+
+int16_t scan_number(const ProgramView& text, int16_t& position, uint8_t& last) {
+    uint8_t c = skip_spaces(text, position);
+    int value = 0;
+    int digits = 0;
+    while (is_digit(c)) {
+        // More digits than the 20 kept are still consumed.
+        if (digits < max_word_length) {
+            digits += 1;
+            value = std::min(value * 10 + (c - '0'), 32767);
+        }
+        c = text.next(position);
+    }
+    last = c;
+    step_back(position);
+    return digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+}
+
+std::string scan_rest_of_line(const ProgramView& text, int16_t& position, uint8_t& last) {
+    std::string line;
+    uint8_t c = text.next(position);
+    while (c != 0 && c != carriage_return) {
+        if (line.size() < max_rest_of_line_length) line += static_cast<char>(c);
+        c = text.next(position);
+    }
+    last = c;
+    return line;
 }
 
 bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
@@ -79,78 +180,27 @@ int16_t negated(int16_t v) {
     return static_cast<int16_t>(-v);
 }
 
-std::span<const uint8_t> program_span(int16_t actor) {
-    const ProgramText* text = program_of(actor);
-    if (text == nullptr) return {};
-    return std::span<const uint8_t>(text->data(), static_cast<size_t>(program_text_length(actor)));
-}
-
 }  // namespace
 
 // --- The reading rules on a plain text -------------------------------------------------
 
-void TextReader::read_char() {
-    if (position >= 0 && static_cast<size_t>(position) < text.size()) {
-        last_char = text[static_cast<size_t>(position)];
-        position += 1;
-    } else {
-        last_char = 0;
-    }
-}
+void TextReader::read_char() { last_char = ProgramView(text).next(position); }
 
-void TextReader::skip_spaces() {
-    do {
-        read_char();
-    } while (last_char == ' ');
-}
+void TextReader::skip_spaces() { last_char = yeb::skip_spaces(ProgramView(text), position); }
 
 std::string TextReader::read_word() {
-    std::string word;
-    skip_spaces();
-    last_char = upper_case(last_char);
-    if (!is_digit(last_char)) {
-        while (is_word_character(last_char)) {
-            if (word.size() < max_word_length) word += static_cast<char>(last_char);
-            read_char();
-            last_char = upper_case(last_char);
-        }
-    }
-    // At the very end of the text this steps back onto the word's last
-    // character, which is then read once more; kept on purpose.
-    step_back(position);
-    return word;
+    char word[max_word_length];
+    size_t size = 0;
+    last_char = scan_word(ProgramView(text), position, word, size);
+    return std::string(word, size);
 }
 
-int16_t TextReader::read_number() {
-    skip_spaces();
-    int value = 0;
-    int digits = 0;
-    while (is_digit(last_char)) {
-        // More digits than the 20 kept are still consumed.
-        if (digits < max_word_length) {
-            digits += 1;
-            value = std::min(value * 10 + (last_char - '0'), 32767);
-        }
-        read_char();
-    }
-    step_back(position);
-    return digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
-}
+int16_t TextReader::read_number() { return scan_number(ProgramView(text), position, last_char); }
 
-void TextReader::skip_line() {
-    do {
-        read_char();
-    } while (last_char != 0 && last_char != carriage_return);
-}
+void TextReader::skip_line() { last_char = scan_to_line_end(ProgramView(text), position); }
 
 std::string TextReader::read_rest_of_line() {
-    std::string line;
-    read_char();
-    while (last_char != 0 && last_char != carriage_return) {
-        if (line.size() < max_rest_of_line_length) line += static_cast<char>(last_char);
-        read_char();
-    }
-    return line;
+    return scan_rest_of_line(ProgramView(text), position, last_char);
 }
 
 int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle) {
@@ -190,59 +240,52 @@ int kind_named(std::string_view word) {
 
 // --- Reading an actor's program ----------------------------------------------------------
 
-int program_text_length(int16_t actor) {
+ProgramView::ProgramView(int16_t actor) {
     const ProgramText* text = program_of(actor);
-    if (text == nullptr) return 0;
+    if (text == nullptr) return;
     const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
-    return std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+    length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+    bytes = text->data();
 }
 
+int program_text_length(int16_t actor) { return ProgramView(actor).length; }
+
 uint8_t program_byte(int16_t actor, int position) {
-    if (position < 0 || position >= program_text_length(actor)) return 0;
-    return (*program_of(actor))[static_cast<size_t>(position)];
+    const ProgramView text(actor);
+    if (position < 0 || position >= text.length) return 0;
+    return text.bytes[position];
 }
 
 bool set_program_byte(int16_t actor, int position, uint8_t value) {
     if (position < 0 || position >= program_text_length(actor)) return false;
     ProgramText& text = *board.actors[static_cast<size_t>(actor)].program;
     text[static_cast<size_t>(position)] = value;
+    text.searches.forget();
     return true;
 }
 
-void read_char(int16_t actor, int16_t& position) {
-    TextReader reader{program_span(actor), position};
-    reader.read_char();
-    current_char = reader.last_char;
-    position = reader.position;
-}
+void read_char(const ProgramView& text, int16_t& position) { current_char = text.next(position); }
+void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor), position); }
 
-void read_word(int16_t actor, int16_t& position) {
-    TextReader reader{program_span(actor), position};
-    current_word = reader.read_word();
-    current_char = reader.last_char;
-    position = reader.position;
+void read_word(const ProgramView& text, int16_t& position) {
+    char word[max_word_length];
+    size_t size = 0;
+    current_char = scan_word(text, position, word, size);
+    current_word.assign(std::string_view(word, size));
 }
+void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
 
 void read_number(int16_t actor, int16_t& position) {
-    TextReader reader{program_span(actor), position};
-    current_number = reader.read_number();
-    current_char = reader.last_char;
-    position = reader.position;
+    current_number = scan_number(ProgramView(actor), position, current_char);
 }
 
-void skip_line(int16_t actor, int16_t& position) {
-    TextReader reader{program_span(actor), position};
-    reader.skip_line();
-    current_char = reader.last_char;
-    position = reader.position;
+void skip_line(const ProgramView& text, int16_t& position) {
+    current_char = scan_to_line_end(text, position);
 }
+void skip_line(int16_t actor, int16_t& position) { skip_line(ProgramView(actor), position); }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
-    TextReader reader{program_span(actor), position};
-    std::string line = reader.read_rest_of_line();
-    current_char = reader.last_char;
-    position = reader.position;
-    return line;
+    return scan_rest_of_line(ProgramView(actor), position, current_char);
 }
 
 bool parse_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) {
@@ -296,7 +339,29 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    return find_in_text(program_span(actor), text);
+    const ProgramView program(actor);
+    const ProgramText* owner = program_of(actor);
+    const auto text_size = static_cast<int>(text.size());
+    if (owner == nullptr || text_size == 0 || text_size > TextSearches::max_key_length) {
+        return find_in_text(std::span<const uint8_t>(program.bytes, static_cast<size_t>(program.length)), text);
+    }
+    // An answer found before in this text, while its bytes are unchanged.
+    TextSearches& searches = owner->searches;
+    for (const TextSearches::Answer& answer : searches.answers) {
+        if (answer.key_length == text_size && answer.readable_length == program.length &&
+            same_word(std::string_view(answer.key, answer.key_length), text)) {
+            return answer.found;
+        }
+    }
+    const int16_t found =
+        find_in_text(std::span<const uint8_t>(program.bytes, static_cast<size_t>(program.length)), text);
+    TextSearches::Answer& answer = searches.answers[searches.next_slot];
+    searches.next_slot = static_cast<uint8_t>((searches.next_slot + 1) % searches.answers.size());
+    answer.key_length = static_cast<uint8_t>(text_size);
+    answer.readable_length = static_cast<int16_t>(program.length);
+    answer.found = found;
+    std::memcpy(answer.key, text.data(), text.size());
+    return found;
 }
 
 std::string name_key(std::string_view name) {

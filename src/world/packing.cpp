@@ -199,6 +199,7 @@ void unpack_board(int16_t index) {
     for (int16_t i = board.actor_count + 1; i < static_cast<int16_t>(board.actors.size()); ++i) {
         board.actors[i] = Actor{};
     }
+    rebuild_actor_map();
     world_state.current_board = index;
 }
 
@@ -246,6 +247,7 @@ void new_board() {
     player.cycle = 1;
     player.under = Tile{kind_empty, 0};
     player.program_len = 0;
+    rebuild_actor_map();
 }
 
 void new_world() {

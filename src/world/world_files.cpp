@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/attributes.h"
@@ -293,21 +294,37 @@ bool choose_world(std::string_view ext) {
     init_text_window(window);
     window.title = ext == ".YEB" ? "YEB Worlds" : "Saved Games";
 
-    // What each line stands for: the base name of its file.
-    std::vector<std::string> base_names;
+    // What each line stands for: the base name of its file. The worlds of the
+    // table come first, in its order and by their titles; the rest by name.
+    struct Listed {
+        int table_row;  // world_table_count for a file the table does not name
+        std::string upper_base;
+        std::string base;
+    };
+    std::vector<Listed> files;
     for (const std::string& file_name : platform::find_files(ext)) {
         const std::string base =
             file_name.substr(0, file_name.size() - std::min<size_t>(file_name.size(), 4));
-        std::string line = base;
+        Listed file{world_table_count, upper_case_copy(base), base};
         for (int i = 0; i < world_table_count; ++i) {
-            if (upper_case_copy(world_table[i].file_name.view()) == upper_case_copy(base)) {
-                line = world_table[i].display_line.str();
+            if (upper_case_copy(world_table[i].file_name.view()) == file.upper_base) {
+                file.table_row = i;
             }
         }
-        append_window_line(window, line);
-        base_names.push_back(base);
+        files.push_back(std::move(file));
     }
     platform::take_io_result();
+    std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) {
+        return std::tie(a.table_row, a.upper_base, a.base) <
+               std::tie(b.table_row, b.upper_base, b.base);
+    });
+    std::vector<std::string> base_names;
+    for (const Listed& file : files) {
+        append_window_line(window, file.table_row < world_table_count
+                                       ? world_table[file.table_row].display_line.view()
+                                       : std::string_view(file.base));
+        base_names.push_back(file.base);
+    }
     std::vector<std::string> listed;
     for (int i = 1; i <= window.line_count; ++i) listed.push_back(window.line(i).str());
     append_window_line(window, "Exit");

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP",
-                                     "PUZZLES.YEB"};
+                                     "LANTERN.YEB", "PUZZLES.YEB", "TOUR.YEB", "YEB.DAT"};
 
 class Installing : public ::testing::Test {
   protected:
