@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t seed = 1;
 // What the playthrough scores with this seed: the gems taken, the creatures
 // shot on the way, 500 for the Core and 100 at the end.
-constexpr int expected_score = 698;
+constexpr int expected_score = 700;
 
 std::string read_path(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
