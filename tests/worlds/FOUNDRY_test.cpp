@@ -3,11 +3,7 @@
 // the game and the high-score list.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "e2e/run_program.h"
@@ -15,26 +11,14 @@
 namespace yeb::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t seed = 1;
 // What the playthrough scores with this seed: the gems taken, the creatures
 // shot on the way, 500 for the Core and 100 at the end.
 constexpr int expected_score = 700;
 
-std::string read_path(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::map<std::string, std::string> shipped_files() {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(YEB_SHIPPED_FOLDER)) {
-        files[entry.path().filename().string()] = read_path(entry.path());
-    }
-    return files;
+// A file of the sources.
+std::string source_file(const std::string& folder, const std::string& name) {
+    return folder_contents(YEB_SOURCE_DIR "/" + folder)[name];
 }
 
 std::string text_at(const ScreenPicture& picture, int row, int column, int count) {
@@ -64,21 +48,19 @@ class FoundryPlaythrough : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ProgramRunRequest request;
-        request.files = shipped_files();
-        request.script = read_path(fs::path(YEB_SOURCE_DIR) / "tests/worlds/FOUNDRY_playthrough.txt");
+        request.files = folder_contents(YEB_SHIPPED_FOLDER);
+        request.script = source_file("tests/worlds", "FOUNDRY_playthrough.txt");
         request.seed = seed;
         request.arguments = {"FOUNDRY"};
         request.collect = {"briefing.txt", "ending.txt", "gameover.txt", "FOUNDRY.HI"};
-        run_ = new ProgramRun(run_program(request));
+        run_ = run_program(request);
     }
-    static void TearDownTestSuite() {
-        delete run_;
-        run_ = nullptr;
-    }
+    static void TearDownTestSuite() { run_.reset(); }
     static const ProgramRun& run() { return *run_; }
 
   private:
-    static inline ProgramRun* run_ = nullptr;
+    // One playthrough for all the tests of the suite.
+    static inline std::optional<ProgramRun> run_;
 };
 
 TEST_F(FoundryPlaythrough, TheFirstBoardGivesTheGoal) {
@@ -119,8 +101,7 @@ TEST_F(FoundryPlaythrough, TheScoreIsSignedIntoTheHighScoreList) {
 
 TEST(FoundryWorld, TheCheckerFindsNothing) {
     const ProgramRun check =
-        run_world_tool({"check", "FOUNDRY.yebt"},
-                       {{"FOUNDRY.yebt", read_path(fs::path(YEB_SOURCE_DIR) / "worlds/FOUNDRY.yebt")}});
+        run_world_tool({"check", "FOUNDRY.yebt"}, {{"FOUNDRY.yebt", source_file("worlds", "FOUNDRY.yebt")}});
     EXPECT_EQ(check.exit_code, 0);
     EXPECT_EQ(check.standard_output, "FOUNDRY.yebt: no findings\n") << check.standard_error;
 }
