@@ -10,7 +10,8 @@ namespace yeb::testing {
 namespace {
 
 TEST(FoundryWorld, TheCheckerFindsNothing) {
-    const ProgramRun check = run_world_tool({"check", "FOUNDRY.YEB"}, {{"FOUNDRY.YEB", shipped_file("FOUNDRY.YEB")}});
+    const ProgramRun check =
+        run_world_tool({"check", "FOUNDRY.YEB"}, {{"FOUNDRY.YEB", shipped_file("FOUNDRY.YEB")}});
     EXPECT_EQ(check.exit_code, 0) << check.standard_error;
     EXPECT_EQ(check.standard_output, "FOUNDRY.YEB: no findings\n");
 }
