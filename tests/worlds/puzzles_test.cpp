@@ -36,7 +36,7 @@ TEST(PuzzleWorld, ThePlaythroughOpensEveryChamberAndEndsWithTheCrown) {
     // Each chamber reached in turn, with the two gems of every chamber before it.
     const std::vector<std::string> titles = {
         "THE GATEHOUSE", "THE LOCKSMITH", "THE SLIDING FLOOR", "THE FAR SIDE", "THE TURNTABLES",
-        "THE LIGHTNING GALLERY", "THE FOUNDRY", "THE GREAT ENGINE", "THE HEART OF THE VAULT"};
+        "THE LIGHTNING GALLERY", "THE COPYING ROOM", "THE GREAT ENGINE", "THE HEART OF THE VAULT"};
     for (size_t i = 0; i < titles.size(); ++i) {
         const std::string name = "arrival" + std::to_string(i + 1) + ".txt";
         const ScreenPicture arrival = collected_dump(run, name);
