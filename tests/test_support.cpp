@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,9 @@
 #include "text/text_files.h"
 #include "world/data_model.h"
 #include "world/packing.h"
+#include "world/world_files.h"
+#include "world_text/text_reader.h"
+#include "world_text/text_writer.h"
 
 namespace yeb::testing {
 
@@ -78,6 +82,11 @@ void FolderTest::SetUp() {
 }
 
 void FolderTest::TearDown() {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            expect_world_text_round_trip(entry.path().filename().string(), read_file(entry.path().string()));
+        }
+    }
     EngineTest::TearDown();
     std::filesystem::current_path(previous_folder);
     std::filesystem::remove_all(folder);
@@ -116,6 +125,24 @@ bool ScreenWatch::showed(std::string_view text) const {
         }
     }
     return false;
+}
+
+void expect_world_text_round_trip(const std::string& name, const std::string& bytes) {
+    std::string extension = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension != ".YEB" && extension != ".SAV") return;
+    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    StoredWorld world;
+    std::string where, reason;
+    if (!read_stored_world(file, world, where, reason)) return;
+    const std::string text = decompile_world(world);
+    const CompiledWorld compiled = compile_world_text(text);
+    ASSERT_TRUE(compiled.accepted()) << name << ": the text of the world is refused at line "
+                                     << compiled.errors.front().line << ": " << compiled.errors.front().message;
+    std::vector<uint8_t> again;
+    write_stored_world(compiled.world, again);
+    EXPECT_TRUE(again == file) << name << " does not come back byte for byte from its text";
+    EXPECT_EQ(decompile_world(compiled.world), text) << name << ": the text does not come back from its world";
 }
 
 size_t actor_count_offset(const std::vector<uint8_t>& block) {

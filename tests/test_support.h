@@ -53,6 +53,13 @@ protected:
     std::filesystem::path previous_folder;
 };
 
+// A world file or saved game that the game would load must come back byte
+// for byte when it is written as text and the text is read again, and the
+// text must come back from the world. Other files, and files the game would
+// refuse, are passed over. Every world a test leaves in its folder, or hands
+// to the program, goes through this.
+void expect_world_text_round_trip(const std::string& name, const std::string& bytes);
+
 // The offset of the actor count in a packed board: past the title, the runs
 // covering the playfield and the settings.
 size_t actor_count_offset(const std::vector<uint8_t>& block);

@@ -28,12 +28,13 @@ seed() {
   mkdir -p "$into"
   if [ -d "fuzz/seeds/$target" ]; then cp "fuzz/seeds/$target"/* "$into"/; fi
   case "$target" in
-    world_file_fuzzer) cp worlds/*.YEB "$into"/ ;;
-    help_library_fuzzer) cp worlds/*.HLP "$into"/ ;;
+    world_file_fuzzer) cp build/fuzz/share/yeb/*.YEB "$into"/ ;;
+    world_text_fuzzer) cp worlds/*.yebt "$into"/ ;;
+    help_library_fuzzer) cp worlds/*.HLP build/fuzz/share/yeb/YEB.DAT "$into"/ ;;
     high_score_file_fuzzer) head -c 1590 /dev/zero >"$into/empty" ;;
     packed_board_fuzzer)
       # The boards of the shipped world, one file each.
-      local world=worlds/DEMO.YEB length at=512 index=0 size
+      local world=build/fuzz/share/yeb/DEMO.YEB length at=512 index=0 size
       length=$(stat -c %s "$world")
       while [ $((at + 2)) -le "$length" ]; do
         size=$(od -An -tu2 -j "$at" -N 2 "$world" | tr -d ' ')
@@ -144,7 +145,7 @@ main() {
 
   cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DYEB_FUZZ=ON -DYEB_BUILD_TESTS=OFF -DYEB_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
+  cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" yeb_data
 
   if [ "$mode" = short ]; then
     logs=$(mktemp -d)

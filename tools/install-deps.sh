@@ -3,10 +3,11 @@
 # Debian 12: installs with apt-get as root (or through sudo); elsewhere it says
 # what is missing and stops.
 #
-#   bash tools/install-deps.sh [web] [browser]
+#   bash tools/install-deps.sh [web] [browser] [perf]
 #
 # web: what building the page takes (Emscripten, and Python to serve it);
-# browser: what testing the page takes (Chromium and Node.js with npm).
+# browser: what testing the page takes (Chromium and Node.js with npm);
+# perf: what the performance suite takes (valgrind's callgrind).
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
@@ -31,8 +32,9 @@ for group in "$@"; do
       packages+=(chromium)
       commands+=(node:nodejs npm:npm)
       ;;
+    perf) packages+=(valgrind) ;;
     *)
-      echo "yeb: unknown group \"$group\" (web, browser)" >&2
+      echo "yeb: unknown group \"$group\" (web, browser, perf)" >&2
       exit 2
       ;;
   esac

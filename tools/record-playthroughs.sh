@@ -13,7 +13,7 @@ trap 'rm -rf "$folder"' EXIT
 for script in tests/replay/playthroughs/*.txt; do
   name=$(basename "$script" .txt)
   rm -rf "${folder:?}"/*
-  cp worlds/* "$folder"/
+  cp build/release/share/yeb/* "$folder"/  # the shipped files, as the build stages them
   (cd "$folder" && "$program" --headless --script "$OLDPWD/$script" --seed 11 \
     --record "$OLDPWD/tests/replay/recordings/$name.rec" DEMO)
   echo "recorded tests/replay/recordings/$name.rec"

@@ -27,6 +27,10 @@ while [ $# -gt 0 ]; do
 done
 
 bash tools/install-deps.sh web
+# The shipped worlds are compiled from their text by yeb-world, and the help
+# texts packed by pack_library, which must run here: the release build's.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target yeb-world pack_library
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc 2>/dev/null || echo 2)"
 [ "$serve" -eq 1 ] || exit 0

@@ -8,6 +8,10 @@
 #include "editor/board_info.h"
 #include "editor/board_transfer.h"
 #include "editor/parameter_editing.h"
+#include "editor/region_choice.h"
+#include "editor/regions.h"
+#include "editor/test_play.h"
+#include "editor/undo_history.h"
 #include "elements/element_table.h"
 #include "platform/attributes.h"
 #include "platform/backend.h"
@@ -16,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "script/colour_names.h"
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "shell/debug_commands.h"
 #include "shell/prompts.h"
@@ -39,6 +44,8 @@ constexpr int16_t blink_step_hundredths = 15;
 constexpr int16_t first_draw_colour = 9;
 constexpr int16_t last_draw_colour = 15;
 constexpr int16_t max_editor_actors = 150;  // actors after the player
+constexpr int message_row = 3;
+constexpr size_t message_width = 19;
 
 void write_glyph(int column, int row, uint8_t colour, uint8_t glyph) {
     const char character = static_cast<char>(glyph);
@@ -127,7 +134,7 @@ void load_world_command() {
     ask_save_first();
     if (input_key != key_escape && choose_world(".YEB")) {
         const bool saved_game = world_state.needs_reload != 0;
-        if ((saved_game || find_flag("HIDDEN") >= 0) && !debug_mode) {
+        if ((saved_game || find_flag(hidden_flag) >= 0) && !debug_mode) {
             clear_sidebar_row(3);
             clear_sidebar_row(4);
             clear_sidebar_row(5);
@@ -141,6 +148,8 @@ void load_world_command() {
         }
         e.world_modified = false;
         redraw_editor();
+        // Another world: nothing of the one before can be undone in it.
+        reset_undo_history();
     }
     draw_editor_sidebar();
 }
@@ -151,14 +160,15 @@ void save_world_command() {
     draw_editor_sidebar();
 }
 
-void clear_board_command() {
+std::string_view clear_board_command() {
     if (ask_yes_no("Clear board? ")) {
         for (int16_t i = board.actor_count; i >= 1; --i) remove_actor(i);
         new_board();
         redraw_editor();
-    } else {
-        draw_editor_sidebar();
+        return "clear board";
     }
+    draw_editor_sidebar();
+    return "";
 }
 
 void new_world_command() {
@@ -168,12 +178,14 @@ void new_world_command() {
             start_new_world();
             redraw_editor();
             editor_state.world_modified = false;
+            reset_undo_history();
         }
     }
     draw_editor_sidebar();
 }
 
-void switch_boards_command() {
+std::string_view switch_boards_command() {
+    const int16_t boards_before = world.last_board;
     const int16_t chosen = choose_board("Switch boards", world_state.current_board, false);
     if (!window_cancelled) {
         if (chosen > world.last_board && ask_yes_no("Add new board? ")) add_board();
@@ -182,21 +194,155 @@ void switch_boards_command() {
         redraw_editor();
     }
     draw_editor_sidebar();
+    return world.last_board > boards_before ? "add board" : "";
 }
 
-void enter_command() {
+// The actor's record and tile in stored form, its program aside.
+std::vector<uint8_t> actor_settings(int16_t actor_index) {
+    Actor record = board.actors[actor_index];
+    record.program_len = 0;
+    std::vector<uint8_t> bytes(actor_stored_size + 2);
+    serialise_actor(record, bytes.data());
+    const Tile tile = board.tiles[record.x][record.y];
+    bytes[actor_stored_size] = tile.kind;
+    bytes[actor_stored_size + 1] = tile.colour;
+    return bytes;
+}
+
+ProgramText program_of(int16_t actor_index) {
+    const Actor& actor = board.actors[actor_index];
+    return actor.program ? *actor.program : ProgramText{};
+}
+
+// Enter on an actor edits its settings; on any other cell it copies the tile.
+// Names what was changed: "program" when only the program was.
+std::string_view enter_command() {
     EditorState& e = editor_state;
     const int16_t actor_index = actor_index_at(e.cursor_x, e.cursor_y);
     if (actor_index >= 0) {
+        const int16_t board_before = world_state.current_board;
+        const std::vector<uint8_t> settings_before = actor_settings(actor_index);
+        const ProgramText program_before = program_of(actor_index);
         edit_parameters_of(actor_index);
         draw_editor_sidebar();
-        return;
+        const bool only_program = world_state.current_board == board_before &&
+                                  actor_settings(actor_index) == settings_before &&
+                                  program_of(actor_index) != program_before;
+        return only_program ? "program" : "settings";
     }
     e.copy_slot.copy_tile = board.tiles[e.cursor_x][e.cursor_y];
     e.copy_slot.copy_has_actor = false;
+    return "";
 }
 
-void run_command(uint8_t key) {
+std::array<uint8_t, board_settings_stored_size> stored_settings() {
+    std::array<uint8_t, board_settings_stored_size> bytes{};
+    serialise_board_settings(board.settings, bytes.data());
+    return bytes;
+}
+
+// The Board Information dialog; "board title" when only the title changed.
+std::string_view board_information_command() {
+    const int16_t board_before = world_state.current_board;
+    const std::string title_before = board.title.str();
+    const auto settings_before = stored_settings();
+    board_information();
+    redraw_board();
+    draw_board_title();
+    const bool only_title = world_state.current_board == board_before &&
+                            stored_settings() == settings_before && board.title != title_before;
+    return only_title ? "board title" : "board info";
+}
+
+// Undoing or redoing ends drawing mode, which would otherwise plot at the
+// cursor again at once.
+void undo_command(bool redo) {
+    EditorState& e = editor_state;
+    if (e.draw_mode == DrawMode::drawing) e.draw_mode = DrawMode::off;
+    std::string label;
+    if (redo ? redo_next_step(label) : undo_last_step(label)) {
+        e.world_modified = true;
+        redraw_editor();
+        show_editor_message((redo ? "Redone: " : "Undone: ") + label);
+    } else {
+        show_editor_message(redo ? "Nothing to redo" : "Nothing to undo");
+    }
+}
+
+std::string_view paste_command() {
+    EditorState& e = editor_state;
+    if (region_clipboard.empty()) {
+        show_editor_message("Nothing to paste");
+        return "";
+    }
+    const int left_out = paste_region(region_clipboard, e.cursor_x, e.cursor_y);
+    if (left_out > 0) {
+        show_editor_message(std::to_string(left_out) +
+                            (left_out == 1 ? " actor left out" : " actors left out"));
+    }
+    return "paste";
+}
+
+// --- The mouse on the board -----------------------------------------------------------
+
+// A click moves the cursor; dragging with the button down draws the selection
+// on every cell passed, as one stroke; the right button picks up the cell as
+// Enter does.
+std::string_view mouse_step() {
+    EditorState& e = editor_state;
+    const platform::MouseEvent mouse = input_mouse;
+    int16_t x = 0;
+    int16_t y = 0;
+    const bool on_board = playfield_cell_of(mouse, x, y);
+    switch (mouse.action) {
+        case platform::MouseAction::press:
+            if (!on_board) break;
+            move_cursor_to(x, y);
+            e.mouse_button_down = true;
+            e.mouse_stroke = 0;
+            e.mouse_x = x;
+            e.mouse_y = y;
+            break;
+        case platform::MouseAction::drag: {
+            if (!e.mouse_button_down) break;
+            x = std::clamp<int16_t>(x, 1, board_width);
+            y = std::clamp<int16_t>(y, 1, board_height);
+            if (e.draw_mode == DrawMode::text_entry) {
+                move_cursor_to(x, y);
+                break;
+            }
+            const bool starting = e.mouse_stroke == 0;
+            if (starting) e.mouse_stroke = new_stroke();
+            // Every cell of the line from the last one, so a quick drag leaves
+            // no gaps; the cell pressed on is drawn when the drag begins.
+            const std::vector<GridCell> line = cells_on_line(e.mouse_x, e.mouse_y, x, y);
+            for (size_t i = starting ? 0 : 1; i < line.size(); ++i) plot_at(line[i].x, line[i].y);
+            e.mouse_x = x;
+            e.mouse_y = y;
+            move_cursor_to(x, y);
+            return "drawing";
+        }
+        case platform::MouseAction::release:
+            e.mouse_button_down = false;
+            break;
+        case platform::MouseAction::right_press:
+            if (!on_board) break;
+            e.mouse_stroke = 0;
+            move_cursor_to(x, y);
+            return enter_command();
+        default:
+            break;
+    }
+    return "";
+}
+
+std::string_view placed_kind_label(ElementKind kind) {
+    return kind == kind_empty ? std::string_view() : element_table[kind].name.view();
+}
+
+// Carries out a command key and names what it changed, for the undo history
+// ("" for commands that change nothing of the world).
+std::string_view run_command(uint8_t key) {
     EditorState& e = editor_state;
     switch (key) {
         case '`':
@@ -215,8 +361,7 @@ void run_command(uint8_t key) {
             save_world_command();
             break;
         case 'Z':
-            clear_board_command();
-            break;
+            return clear_board_command();
         case 'N':
             new_world_command();
             break;
@@ -225,53 +370,65 @@ void run_command(uint8_t key) {
             e.leave_requested = true;
             break;
         case 'B':
-            switch_boards_command();
-            break;
+            return switch_boards_command();
         case key_tab:
             e.draw_mode = e.draw_mode == DrawMode::off ? DrawMode::drawing : DrawMode::off;
+            e.draw_stroke = new_stroke();
             break;
         case key_f1:
-            element_menu(category_item);
-            break;
+            return placed_kind_label(element_menu(category_item));
         case key_f2:
-            element_menu(category_creature);
-            break;
+            return placed_kind_label(element_menu(category_creature));
         case key_f3:
-            element_menu(category_terrain);
-            break;
+            return placed_kind_label(element_menu(category_terrain));
         case key_f4:
             e.draw_mode =
                 e.draw_mode == DrawMode::text_entry ? DrawMode::off : DrawMode::text_entry;
+            e.text_stroke = new_stroke();
             break;
         case 'H':
             show_help_file("editor.hlp", "World editor help");
             break;
         case 'X':
             flood_fill(e.cursor_x, e.cursor_y, board.tiles[e.cursor_x][e.cursor_y]);
-            break;
+            return "fill";
         case key_enter:
-            enter_command();
-            break;
+            return enter_command();
         case '?':
             debug_command();
             draw_editor_sidebar();
-            break;
+            return "debug";
         case '!':
             edit_help_file();
             draw_editor_sidebar();
             break;
-        case 'T':
-            if (transfer_board()) redraw_editor();
+        case 'T': {
+            const bool imported = transfer_board();
+            if (imported) redraw_editor();
             draw_editor_sidebar();
-            break;
+            return imported ? "import" : "";
+        }
         case 'I':
-            board_information();
-            redraw_board();
-            draw_board_title();
+            return board_information_command();
+        case key_ctrl_z:
+            undo_command(false);
+            break;
+        case key_ctrl_y:
+            undo_command(true);
+            break;
+        case key_ctrl_v:
+            return paste_command();
+        case 'R':
+            start_region_choice();
+            break;
+        case key_f5:
+        case key_f6:
+            play_from_editor(key == key_f5 ? TestPlayStart::at_cursor : TestPlayStart::at_player);
             break;
         default:
             break;
     }
+    return "";
 }
 
 // --- The loop ----------------------------------------------------------------------
@@ -300,7 +457,7 @@ void text_entry_step() {
 
 // Space toggles the cursor cell between the selection and Empty; shift with
 // an arrow paints a trail that includes the cell it starts from.
-void plot_or_erase_step() {
+std::string_view plot_or_erase_step() {
     EditorState& e = editor_state;
     const Tile tile = board.tiles[e.cursor_x][e.cursor_y];
     const bool step_pending = input_delta_x != 0 || input_delta_y != 0;
@@ -308,19 +465,34 @@ void plot_or_erase_step() {
                            e.copy_slot.copy_has_actor;
     if (tile.kind == kind_empty || plot_over || step_pending) {
         plot_at(e.cursor_x, e.cursor_y);
-    } else if (prepare_cell(e.cursor_x, e.cursor_y)) {
+        return step_pending ? "drawing" : "plot";
+    }
+    if (prepare_cell(e.cursor_x, e.cursor_y)) {
         board.tiles[e.cursor_x][e.cursor_y].kind = kind_empty;
         draw_tile(e.cursor_x, e.cursor_y);
     }
+    return "erase";
 }
 
+// Every part of a pass that can change the world notes what it did in the
+// undo history, so that each becomes a step of its own (or joins its stroke).
 void editor_pass() {
     EditorState& e = editor_state;
-    if (e.draw_mode == DrawMode::drawing) plot_at(e.cursor_x, e.cursor_y);
+    if (e.draw_mode == DrawMode::drawing && !e.selecting) {
+        plot_at(e.cursor_x, e.cursor_y);
+        note_editor_action("drawing", e.draw_stroke);
+    }
 
     read_input();
-    const bool nothing_came =
-        input_key == 0 && input_delta_x == 0 && input_delta_y == 0 && !input_shift_held;
+    const bool nothing_came = !input_came();
+    if (!nothing_came && e.sidebar_message) {
+        clear_sidebar_row(message_row);
+        e.sidebar_message = false;
+    }
+    // Shift with arrows draws one stroke for as long as nothing else comes.
+    const bool shifted_step = input_shift_held && (input_delta_x != 0 || input_delta_y != 0);
+    if (!shifted_step && !nothing_came) e.key_stroke = 0;
+    if (shifted_step && e.key_stroke == 0) e.key_stroke = new_stroke();
     if (nothing_came) {
         if (interval_elapsed(tick_stamp, blink_step_hundredths)) {
             e.blink_phase = static_cast<int16_t>((e.blink_phase + 1) % 3);
@@ -335,9 +507,21 @@ void editor_pass() {
         draw_tile(e.cursor_x, e.cursor_y);
     }
 
-    if (e.draw_mode == DrawMode::text_entry) text_entry_step();
+    if (e.selecting) note_editor_action(region_choice_step());
+    if (input_mouse.action != platform::MouseAction::none) {
+        const std::string_view label = mouse_step();
+        note_editor_action(label, e.mouse_stroke);
+    }
 
-    if (input_shift_held || input_key == key_space) plot_or_erase_step();
+    if (e.draw_mode == DrawMode::text_entry) {
+        text_entry_step();
+        note_editor_action("text", e.text_stroke);
+    }
+
+    if (input_shift_held || input_key == key_space) {
+        const int stroke = input_shift_held ? e.key_stroke : 0;
+        note_editor_action(plot_or_erase_step(), stroke);
+    }
 
     if (input_delta_x != 0 || input_delta_y != 0) {
         e.cursor_x =
@@ -347,7 +531,7 @@ void editor_pass() {
         write_cursor_cross();
     }
 
-    run_command(upper_case(input_key));
+    note_editor_action(run_command(upper_case(input_key)));
 
     if (e.leave_requested) {
         ask_save_first();
@@ -365,6 +549,20 @@ void editor_pass() {
 }
 
 }  // namespace
+
+bool playfield_cell_of(const platform::MouseEvent& mouse, int16_t& x, int16_t& y) {
+    x = static_cast<int16_t>(mouse.column + 1);
+    y = static_cast<int16_t>(mouse.row + 1);
+    return in_playfield(x, y);
+}
+
+void move_cursor_to(int16_t x, int16_t y) {
+    EditorState& e = editor_state;
+    draw_tile(e.cursor_x, e.cursor_y);
+    e.cursor_x = std::clamp<int16_t>(x, 1, board_width);
+    e.cursor_y = std::clamp<int16_t>(y, 1, board_height);
+    write_cursor_cross();
+}
 
 // --- Colour rules --------------------------------------------------------------------
 
@@ -537,7 +735,7 @@ void flood_fill(int16_t x, int16_t y, Tile target) {
     }
 }
 
-void element_menu(int16_t category) {
+ElementKind element_menu(int16_t category) {
     EditorState& e = editor_state;
     write_cursor_cross();
     for (int row = 3; row <= 20; ++row) clear_sidebar_row(row);
@@ -562,10 +760,12 @@ void element_menu(int16_t category) {
     const uint8_t key = upper_case(input_key);
     const int16_t x = e.cursor_x;
     const int16_t y = e.cursor_y;
+    ElementKind chosen = kind_empty;
     for (int j = 1; j < element_kind_count; ++j) {
         const auto kind = static_cast<ElementKind>(j);
         const ElementInfo& info = element_table[kind];
         if (info.editor_category != category || info.editor_key != key) continue;
+        chosen = kind;
 
         if (kind == kind_player) {
             if (prepare_cell(x, y)) move_actor(0, x, y);
@@ -591,6 +791,13 @@ void element_menu(int16_t category) {
         }
     }
     draw_editor_sidebar();
+    return chosen;
+}
+
+void show_editor_message(std::string_view text) {
+    clear_sidebar_row(message_row);
+    write_text_at(61, message_row, yellow_on_blue, text.substr(0, message_width));
+    editor_state.sidebar_message = true;
 }
 
 void ask_save_first() {
@@ -606,7 +813,7 @@ void ask_save_first() {
 void run_editor() {
     // A world that is only partly in memory (the title screen's), has been
     // played, or is hidden from editing is not edited: a fresh one is.
-    if (world_state.needs_reload != 0 || find_flag("HIDDEN") >= 0) {
+    if (world_state.needs_reload != 0 || find_flag(hidden_flag) >= 0) {
         free_world();
         new_world();
     }
@@ -616,6 +823,7 @@ void run_editor() {
     if (world_state.current_board != 0) switch_board(world_state.current_board);
     redraw_editor();
     if (world.last_board == 0) add_board_and_show_title();
+    reset_undo_history();
 
     while (!editor_state.leave_requested) editor_pass();
 
@@ -624,6 +832,8 @@ void run_editor() {
 }
 
 std::string save_editor_recovery() {
+    // A test play runs on a copy: the editor's own world is the one to keep.
+    if (test_play_running()) end_test_play();
     if (!editor_mode || !editor_state.world_modified) return "";
     for (int n = 0; n < 100; ++n) {
         const std::string name = "RECOVER" + std::to_string(n);

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <cstdint>
 
 #include "editor/parameter_editing.h"
+#include "platform/backend.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -21,6 +23,9 @@ enum class DrawMode : uint8_t {
     text_entry,  // typed characters become text tiles
 };
 
+// The colour the editor draws in when it starts: yellow.
+constexpr int16_t initial_draw_colour = 14;
+
 // The state of one run of the editor. The dialogs it opens (parameters,
 // board settings) change it too, so it lives here for the length of the run.
 struct EditorState {
@@ -29,7 +34,7 @@ struct EditorState {
     DrawMode draw_mode = DrawMode::off;
     // 1..count selects editor_patterns entry i; count + 1 the copy slot.
     int16_t pattern_index = 1;
-    int16_t draw_colour = 14;  // 9..15
+    int16_t draw_colour = initial_draw_colour;  // 9..15
     bool world_modified = false;
     bool leave_requested = false;
     int16_t blink_phase = 0;  // 0..2; the cell shows in phase 0, the cross otherwise
@@ -37,6 +42,23 @@ struct EditorState {
     // copy_actor when copy_has_actor; set by Enter, by placing a plain tile
     // and by the parameter dialog.
     EditorCopySlot copy_slot;
+
+    // A region is being chosen: the rectangle from the anchor to the cursor.
+    bool selecting = false;
+    int16_t anchor_x = 0;
+    int16_t anchor_y = 0;
+    // The strokes that the steps of the undo history gather: drawing mode on,
+    // text entry on, shift with arrows, the mouse dragged with its button down.
+    int draw_stroke = 0;
+    int text_stroke = 0;
+    int key_stroke = 0;
+    int mouse_stroke = 0;
+    bool mouse_button_down = false;
+    int16_t mouse_x = 0;  // the cell the mouse was last pressed or dragged on
+    int16_t mouse_y = 0;
+    // A message (what was undone, what a paste left out) is on sidebar row 3
+    // until the next key.
+    bool sidebar_message = false;
 };
 
 extern EditorState editor_state;
@@ -77,11 +99,21 @@ void place_plain_tile(int16_t x, int16_t y, ElementKind kind, uint8_t colour);
 // breadth first with a queue of 256 cells (a wider frontier ends it early).
 void flood_fill(int16_t x, int16_t y, Tile target);
 // Shows menu category (1 items, 2 creatures, 3 terrain), waits for a key and
-// places the kind it names at the cursor.
-void element_menu(int16_t category);
+// places the kind it names at the cursor. Returns that kind (Empty when the
+// key named none).
+ElementKind element_menu(int16_t category);
 // Offers to save a modified world. Afterwards input_key is Escape when the
 // user cancelled, and the caller then drops its action.
 void ask_save_first();
+
+// A short message on sidebar row 3, up to the next key.
+void show_editor_message(std::string_view text);
+
+// Moves the cursor to (x, y), kept on the playfield: the cell it leaves is
+// drawn again and the cross shows where it is.
+void move_cursor_to(int16_t x, int16_t y);
+// The playfield cell under the mouse's screen cell; false beside the board.
+bool playfield_cell_of(const platform::MouseEvent& mouse, int16_t& x, int16_t& y);
 
 // --- Colour rules -------------------------------------------------------------------
 

@@ -18,8 +18,6 @@ namespace yeb {
 
 namespace {
 
-constexpr int title_stored_size = ShortString<50>::stored_size;
-
 // The labels of the four exits, north, south, west, east: "Board" and an arrow.
 constexpr std::array<std::string_view, 4> exit_labels{
     "       Board \x18",

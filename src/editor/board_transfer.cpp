@@ -132,7 +132,7 @@ bool transfer_board() {
     return false;
 }
 
-void show_text_editor_keys(TextWindow& window) {
+void show_text_editor_keys(TextWindow& window, int start_line) {
     clear_sidebar_body();
     write_text_at(61, 4, black_on_cyan, " Return ");
     write_text_at(64, 5, white_on_blue, " Insert line");
@@ -146,7 +146,7 @@ void show_text_editor_keys(TextWindow& window) {
     write_text_at(64, 17, white_on_blue, " Delete char");
     write_text_at(61, 19, black_on_grey, " Escape ");
     write_text_at(64, 20, white_on_blue, " Exit editor");
-    edit_text(window);
+    edit_text(window, start_line);
 }
 
 void edit_help_file() {

@@ -42,7 +42,7 @@ bool transfer_board();
 void edit_help_file();
 
 // Draws the text editor's key help in the sidebar and runs the text editor on
-// the window's lines until the user leaves it.
-void show_text_editor_keys(TextWindow& window);
+// the window's lines, from start_line, until the user leaves it.
+void show_text_editor_keys(TextWindow& window, int start_line = 1);
 
 }  // namespace yeb

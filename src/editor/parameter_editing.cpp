@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/board_transfer.h"
+#include "editor/program_findings.h"
 #include "elements/element_table.h"
 #include "platform/attributes.h"
 #include "platform/input.h"
@@ -229,8 +230,18 @@ void edit_actor_program(int16_t actor_index, std::string_view title) {
 
     show_text_editor_keys(window);
 
+    // What the checks find sends the author back to a line, until they find
+    // nothing or the author keeps the program.
     int dropped_lines = 0;
     std::vector<uint8_t> text = program_from_lines(window, dropped_lines);
+    for (;;) {
+        const std::vector<ProgramFinding> findings = program_findings(text, actor_index);
+        if (findings.empty()) break;
+        const int line = choose_program_finding(findings);
+        if (line == 0) break;
+        show_text_editor_keys(window, line);
+        text = program_from_lines(window, dropped_lines);
+    }
     const int window_line_count = window.line_count;
     actor.program_len = static_cast<int16_t>(text.size());
     actor.program = text.empty() ? nullptr : std::make_shared<ProgramText>(std::move(text));

@@ -135,15 +135,18 @@ const EditorStrings editor_strings[] = {
 
 }  // namespace
 
-void init_element_table() {
-    for (ElementInfo& info : element_table) {
+namespace {
+
+std::array<ElementInfo, element_kind_count> build_play_table() {
+    std::array<ElementInfo, element_kind_count> table;
+    for (ElementInfo& info : table) {
         info = ElementInfo{};
         info.draw_handler = draw_placeholder;
         info.tick_handler = tick_none;
         info.touch_handler = touch_none;
     }
     for (const KindRow& row : kind_rows) {
-        ElementInfo& info = element_table[row.kind];
+        ElementInfo& info = table[row.kind];
         info.name = row.name;
         info.glyph = row.glyph;
         info.colour = row.colour;
@@ -162,7 +165,7 @@ void init_element_table() {
         info.score = row.score;
     }
     for (const EditorStrings& row : editor_strings) {
-        ElementInfo& info = element_table[row.kind];
+        ElementInfo& info = table[row.kind];
         info.category_title = row.category_title;
         info.param1_prompt = row.param1_prompt;
         info.param2_prompt = row.param2_prompt;
@@ -171,6 +174,18 @@ void init_element_table() {
         info.direction_prompt = row.direction_prompt;
         info.text_prompt = row.text_prompt;
     }
+    return table;
+}
+
+}  // namespace
+
+const std::array<ElementInfo, element_kind_count>& play_element_table() {
+    static const std::array<ElementInfo, element_kind_count> table = build_play_table();
+    return table;
+}
+
+void init_element_table() {
+    element_table = play_element_table();
     editor_patterns.count = 5;
     editor_patterns.kinds = {kind_solid, kind_normal, kind_breakable, kind_empty, kind_line};
 }
@@ -187,11 +202,18 @@ void init_element_table_for_editing() {
     editor_mode = true;
 }
 
+EditorDefaults initial_editor_defaults(ElementKind kind) {
+    EditorDefaults defaults{4, 4, 0, 0, -1};
+    if (kind == kind_bear) defaults.param1 = 8;
+    if (kind == kind_object) defaults.param1 = 1;  // the smiling face
+    return defaults;
+}
+
 void reset_editor_defaults() {
     last_step = Step{0, 0};
-    for (EditorDefaults& defaults : editor_defaults) defaults = EditorDefaults{4, 4, 0, 0, -1};
-    editor_defaults[kind_bear].param1 = 8;
-    editor_defaults[kind_object].param1 = 1;
+    for (size_t kind = 0; kind < editor_defaults.size(); ++kind) {
+        editor_defaults[kind] = initial_editor_defaults(static_cast<ElementKind>(kind));
+    }
 }
 
 void reset_first_time_messages() { message_shown = MessageShown{}; }

@@ -95,9 +95,16 @@ struct Step {
 extern Step last_step;
 
 void init_element_table();
+// The table in its play form, as init_element_table builds it, for callers
+// that must not depend on which form the global table is in (the world text
+// and the checker).
+const std::array<ElementInfo, element_kind_count>& play_element_table();
 void init_element_table_for_play();
 void init_element_table_for_editing();
 void reset_editor_defaults();
+// What reset_editor_defaults gives a kind: the values the editor offers for
+// the first one placed.
+EditorDefaults initial_editor_defaults(ElementKind kind);
 void reset_first_time_messages();
 
 // The defaults that every slot holds until a kind's own behaviour is set.

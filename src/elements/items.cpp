@@ -4,6 +4,7 @@
 
 #include "elements/element_table.h"
 #include "platform/sound.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "shell/sidebar.h"
 #include "sim/damage.h"
@@ -125,7 +126,7 @@ void touch_energizer(int16_t x, int16_t y, int16_t, int16_t&, int16_t&) {
     update_sidebar();
     flash_hint(message_shown.energizer, 200, "Energizer - You are invincible");
     // Every object with an ENERGIZE label jumps to it.
-    send_message(0, "ALL:ENERGIZE");
+    send_message(0, energize_message);
 }
 
 void touch_water(int16_t, int16_t, int16_t, int16_t&, int16_t&) {

@@ -3,6 +3,7 @@
 #include "elements/element_table.h"
 #include "platform/sound.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "sim/actors.h"
@@ -25,7 +26,7 @@ void tick_object(int16_t actor_index) {
     if (cell_walkable(x, y)) {
         move_actor(index, static_cast<int16_t>(x), static_cast<int16_t>(y));
     } else {
-        send_message(static_cast<int16_t>(-index), "THUD");
+        send_message(static_cast<int16_t>(-index), thud_message);
     }
 }
 
@@ -33,7 +34,7 @@ void touch_object(int16_t x, int16_t y, int16_t, int16_t&, int16_t&) {
     // Only an actor of the list can be the sender; an Object tile without one
     // (a damaged board) hears nothing.
     const int16_t index = actor_index_at(x, y);
-    if (index > 0) send_message(static_cast<int16_t>(-index), "TOUCH");
+    if (index > 0) send_message(static_cast<int16_t>(-index), touch_message);
 }
 
 void draw_object(int16_t x, int16_t y, uint8_t& glyph) {

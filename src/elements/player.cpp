@@ -105,7 +105,12 @@ void command_key(int16_t x, int16_t y) {
             confirm_end_game();
             break;
         case 'S':
-            save_world_prompt("Save game:", saved_game_name, ".SAV");
+            // A test play from the editor leaves nothing behind.
+            if (editor_test_play) {
+                flash_message(200, "No saved games in a test play");
+            } else {
+                save_world_prompt("Save game:", saved_game_name, ".SAV");
+            }
             break;
         case 'P':
             if (world_state.health > 0) paused = true;
@@ -200,7 +205,11 @@ void tick_player(int16_t actor_index) {
 }
 
 void confirm_end_game() {
-    if (world_state.health > 0) {
+    // A test play from the editor ends at once: nothing of it is kept anyway.
+    if (editor_test_play) {
+        game_over = true;
+        if (world_state.health <= 0) redraw_playfield_border();
+    } else if (world_state.health > 0) {
         game_over = ask_yes_no("End this game? ");
         if (input_key == key_escape) game_over = false;
     } else {

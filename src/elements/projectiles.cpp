@@ -6,6 +6,7 @@
 #include "elements/mechanisms.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "shell/sidebar.h"
 #include "sim/actors.h"
@@ -44,7 +45,7 @@ void area_effect(int16_t x, int16_t y, int16_t mode) {
                     const ElementInfo& info = element_table[tile.kind];
                     if (!info.text_prompt.empty()) {
                         const int16_t hit = actor_index_at(cx, cy);
-                        if (hit > 0) send_message(static_cast<int16_t>(-hit), "BOMBED");
+                        if (hit > 0) send_message(static_cast<int16_t>(-hit), bombed_message);
                     }
                     if (info.destructible || tile.kind == kind_star) damage_at(cx, cy);
                     if (tile.kind == kind_empty || tile.kind == kind_breakable) {
@@ -118,7 +119,7 @@ void tick_bullet(int16_t actor_index) {
         current_actor -= 1;
         if (target == kind_object || target == kind_scroll) {
             const int16_t hit = actor_index_at(cx, cy);
-            if (hit > 0) send_message(static_cast<int16_t>(-hit), "SHOT");
+            if (hit > 0) send_message(static_cast<int16_t>(-hit), shot_message);
         }
         return;
     }

@@ -429,6 +429,40 @@ bool write_block(File& file, const void* buffer, size_t count) {
     return true;
 }
 
+bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes, size_t max_size) {
+    bytes.clear();
+    File file;
+    if (!open_for_reading(name, file)) return false;
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || bytes.size() + static_cast<size_t>(got) > max_size) {
+            close_file(file);
+            bytes.clear();
+            set_result(io_disk_read_error);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    close_file(file);
+    set_result(io_ok);
+    return true;
+}
+
+bool replace_file(std::string_view name, const std::vector<uint8_t>& bytes) {
+    File file;
+    if (!begin_replace(name, file)) return false;
+    if (!write_block(file, bytes.data(), bytes.size())) {
+        const int16_t failure = peek_io_result();
+        abort_replace(file);
+        set_result(failure);
+        return false;
+    }
+    return commit_replace(file);
+}
+
 bool read_text_line(File& file, std::string& line) {
     line.clear();
     if (!file.is_open()) {

@@ -94,6 +94,12 @@ bool seek_file(File& file, int64_t offset);
 // Reads exactly count bytes; a short read is a read error.
 bool read_block(File& file, void* buffer, size_t count);
 bool write_block(File& file, const void* buffer, size_t count);
+// Reads a whole file of at most max_size bytes; a larger file fails as a
+// read error.
+bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes, size_t max_size);
+// Replaces (or creates) the named file with bytes through a temporary file:
+// on any failure the old file stays as it was.
+bool replace_file(std::string_view name, const std::vector<uint8_t>& bytes);
 // One line without its line end (CR LF, LF or CR). False at the end of the
 // file or on an error.
 bool read_text_line(File& file, std::string& line);

@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/backend.h"
@@ -10,6 +11,7 @@ int16_t input_delta_x = 0;
 int16_t input_delta_y = 0;
 bool input_shift_held = false;
 uint8_t input_key = 0;
+platform::MouseEvent input_mouse;
 bool input_key_extended = false;
 std::string key_queue;
 
@@ -33,6 +35,7 @@ void init_input() {
     input_delta_y = 0;
     input_shift_held = false;
     input_key = 0;
+    input_mouse = platform::MouseEvent{};
     input_key_extended = false;
     key_queue.clear();
     queued_extended.clear();
@@ -44,6 +47,7 @@ void read_input() {
     input_delta_x = 0;
     input_delta_y = 0;
     input_shift_held = false;
+    input_mouse = platform::MouseEvent{};
 
     // Keys put into the queue directly count as typed.
     queued_extended.resize(key_queue.size(), false);
@@ -89,6 +93,40 @@ void read_input() {
             break;
     }
     if (input_delta_x != 0 || input_delta_y != 0) input_shift_held = read_shift_state();
+    // Keys typed before a mouse event are all delivered first.
+    if (input_key == 0) keyboard.next_mouse_event(input_mouse);
+}
+
+bool input_came() {
+    return input_key != 0 || input_delta_x != 0 || input_delta_y != 0 || input_shift_held ||
+           input_mouse.action != platform::MouseAction::none;
+}
+
+std::vector<GridCell> cells_on_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    // Bresenham's line: the cell nearest the true line in every column or
+    // row, whichever the line runs along more.
+    std::vector<GridCell> cells;
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int step_x = x1 < x2 ? 1 : -1;
+    const int step_y = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        cells.push_back(GridCell{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+        if (x == x2 && y == y2) break;
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += step_x;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += step_y;
+        }
+    }
+    return cells;
 }
 
 void wait_for_key() {

@@ -1,9 +1,14 @@
 // Keyboard input: one polling operation that delivers at most one key per call
 // with the movement step it stands for, and the blocking form built on it.
+// A poll that delivers no key delivers the next mouse event instead, if one
+// came; without a mouse, keys are read exactly as they always are.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/backend.h"
 
 namespace yeb {
 
@@ -13,7 +18,11 @@ enum KeyCode : uint8_t {
     key_backspace = 8,
     key_tab = 9,
     key_enter = 13,
+    key_ctrl_c = 3,
+    key_ctrl_v = 22,
+    key_ctrl_x = 24,
     key_ctrl_y = 25,
+    key_ctrl_z = 26,
     key_escape = 27,
     key_space = 32,
     key_alt_p = 153,
@@ -43,6 +52,9 @@ extern int16_t input_delta_x;
 extern int16_t input_delta_y;
 extern bool input_shift_held;
 extern uint8_t input_key;
+// The mouse event delivered by this poll; its action is none when there was
+// none (always when a key was delivered).
+extern platform::MouseEvent input_mouse;
 // Whether input_key came as an extended key (0 and a scan code) rather than
 // as a typed character; the two share the codes 128..255.
 extern bool input_key_extended;
@@ -55,6 +67,19 @@ void read_input();
 // Polls until a key is delivered, sleeping between polls.
 void wait_for_key();
 bool read_shift_state();
+
+// Whether the last poll delivered anything: a key, a step or a mouse event.
+bool input_came();
+
+struct GridCell {
+    int16_t x = 0;
+    int16_t y = 0;
+    bool operator==(const GridCell&) const = default;
+};
+
+// The cells of the straight line from (x1, y1) to (x2, y2), both ends
+// included, each next to the one before (sideways or diagonally).
+std::vector<GridCell> cells_on_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 inline uint8_t upper_case(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 

@@ -6,20 +6,16 @@ namespace yeb {
 
 std::optional<uint32_t> fixed_random_seed;
 
-namespace {
+namespace random_detail {
 uint32_t state = 0;
 }
 
-void seed_random(uint32_t seed) { state = seed; }
+void seed_random(uint32_t seed) {
+    random_detail::state = seed;
+}
 
-uint32_t random_seed() { return state; }
-
-int random_int(int n) {
-    // A 32-bit linear congruential generator; the high bits of the product
-    // with n give a uniform value below n.
-    state = state * 134775813u + 1u;
-    if (n <= 0) return 0;
-    return static_cast<int>((static_cast<uint64_t>(state) * static_cast<uint64_t>(n)) >> 32);
+uint32_t random_seed() {
+    return random_detail::state;
 }
 
 void randomize() {

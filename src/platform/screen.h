@@ -42,6 +42,16 @@ extern int16_t screen_columns;
 // dropped.
 void write_text_at(int x, int y, uint8_t colour, std::string_view text);
 
+// Writes one cell: what write_text_at does with a one-character text, without
+// the general writer's cost. Board drawing writes every tile through it.
+inline void put_cell(int x, int y, uint8_t character, uint8_t colour) {
+    const int offset = y * screen_width + x;
+    if (offset >= 0 && offset < screen_width * screen_height) {
+        screen.cells[static_cast<size_t>(offset)] = ScreenCell{character, colour};
+    }
+    ++screen.generation;
+}
+
 // Copies count cells starting at (x, y) to the buffer (to_screen false) or
 // back from it (to_screen true). The buffer holds character, attribute,
 // character, ... exactly as the screen does; 2 * count bytes.

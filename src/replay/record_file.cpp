@@ -10,6 +10,7 @@
 
 #include "frontends/headless/headless_backend.h"
 #include "frontends/headless/script.h"
+#include "platform/screen.h"
 
 namespace yeb::replay {
 
@@ -120,6 +121,59 @@ bool parse_key(std::string_view word, std::vector<uint8_t>& bytes, bool& shift) 
     }
     shift = shift || key->shift;
     return true;
+}
+
+namespace {
+
+struct MouseWord {
+    platform::MouseAction action;
+    std::string_view word;
+};
+
+constexpr MouseWord mouse_words[] = {{platform::MouseAction::press, "press"},
+                                     {platform::MouseAction::drag, "drag"},
+                                     {platform::MouseAction::release, "release"},
+                                     {platform::MouseAction::right_press, "rclick"},
+                                     {platform::MouseAction::wheel, "wheel"}};
+
+}  // namespace
+
+std::string format_mouse(const platform::MouseEvent& event) {
+    std::string words;
+    for (const MouseWord& mouse_word : mouse_words) {
+        if (mouse_word.action == event.action) words = mouse_word.word;
+    }
+    if (event.action == platform::MouseAction::wheel) {
+        return words + " " + std::to_string(event.wheel_steps);
+    }
+    return words + " " + std::to_string(event.column) + " " + std::to_string(event.row);
+}
+
+std::optional<platform::MouseEvent> parse_mouse(const std::vector<std::string_view>& words) {
+    if (words.empty()) return std::nullopt;
+    platform::MouseEvent event;
+    for (const MouseWord& mouse_word : mouse_words) {
+        if (mouse_word.word == words[0]) event.action = mouse_word.action;
+    }
+    if (event.action == platform::MouseAction::none) return std::nullopt;
+    if (event.action == platform::MouseAction::wheel) {
+        const std::optional<int16_t> steps =
+            words.size() == 2 ? parse_number<int16_t>(words[1]) : std::nullopt;
+        if (!steps || *steps == 0) return std::nullopt;
+        event.wheel_steps = *steps;
+        return event;
+    }
+    const std::optional<int16_t> column =
+        words.size() == 3 ? parse_number<int16_t>(words[1]) : std::nullopt;
+    const std::optional<int16_t> row =
+        words.size() == 3 ? parse_number<int16_t>(words[2]) : std::nullopt;
+    if (!column || !row || *column < 0 || *column >= screen_width || *row < 0 ||
+        *row >= screen_height) {
+        return std::nullopt;
+    }
+    event.column = *column;
+    event.row = *row;
+    return event;
 }
 
 std::string escape_word(std::string_view text) {
@@ -238,6 +292,15 @@ std::optional<Recording> parse_recording(std::string_view text, std::string& err
                 return fail("an unknown key \"" + std::string(words[2]) + "\"");
             }
             recording.keys.push_back(std::move(key));
+        } else if (kind == "mouse") {
+            RecordedKey mouse;
+            mouse.time_us = *time;
+            mouse.is_mouse = true;
+            const std::optional<platform::MouseEvent> event =
+                parse_mouse(std::vector<std::string_view>(words.begin() + 2, words.end()));
+            if (!event) return fail("a bad mouse record");
+            mouse.mouse = *event;
+            recording.keys.push_back(std::move(mouse));
         } else if (kind == "file") {
             RecordedFile file;
             file.time_us = *time;

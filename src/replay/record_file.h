@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "replay/state_image.h"
 
 namespace yeb::replay {
@@ -32,6 +33,11 @@ std::optional<int64_t> parse_stamp(std::string_view text);
 std::string format_key(const uint8_t* bytes, int count, bool shift);
 bool parse_key(std::string_view word, std::vector<uint8_t>& bytes, bool& shift);
 
+// A mouse event as words: "press", "drag", "release" or "rclick" and the
+// screen cell's column and row, or "wheel" and the notches.
+std::string format_mouse(const platform::MouseEvent& event);
+std::optional<platform::MouseEvent> parse_mouse(const std::vector<std::string_view>& words);
+
 // File and folder names as words: bytes outside the printable range, spaces
 // and "%" as %XX.
 std::string escape_word(std::string_view text);
@@ -39,10 +45,13 @@ std::optional<std::string> unescape_word(std::string_view word);
 
 enum class CheckReason { second, board };
 
+// A key, or a mouse event, which goes in among the keys in its turn.
 struct RecordedKey {
     int64_t time_us = 0;
     std::vector<uint8_t> bytes;  // one byte, or 0 and a scan code
     bool shift = false;
+    bool is_mouse = false;
+    platform::MouseEvent mouse;
 };
 
 struct RecordedFile {

@@ -96,6 +96,10 @@ void Recorder::key_typed(const uint8_t* bytes, int count, bool shift, int64_t no
     writer_.write_line("key " + format_stamp(now_us) + " " + format_key(bytes, count, shift));
 }
 
+void Recorder::mouse_used(const platform::MouseEvent& event, int64_t now_us) {
+    writer_.write_line("mouse " + format_stamp(now_us) + " " + format_mouse(event));
+}
+
 void Recorder::opened_for_reading(std::string_view name, const std::string& path, bool found) {
     const RecordedFile file = describe_file(name, path, found);
     std::string line = "file " + format_stamp(backend_->now_us()) + " " + escape_word(file.name);

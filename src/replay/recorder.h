@@ -61,6 +61,7 @@ class Recorder : public platform::ClockObserver, public platform::FileWatcher {
     void clock_moved(int64_t now_us) override;
     void tick_handled(int64_t tick, int64_t now_us) override;
     void key_typed(const uint8_t* bytes, int count, bool shift, int64_t now_us) override;
+    void mouse_used(const platform::MouseEvent& event, int64_t now_us) override;
     void opened_for_reading(std::string_view name, const std::string& path, bool found) override;
     void listed(std::string_view extension, std::vector<std::string>& names) override;
 

@@ -48,7 +48,11 @@ void Replayer::release_keys(int64_t now_us) {
     while (!finished_ && next_key_ < recording_.keys.size() &&
            recording_.keys[next_key_].time_us <= now_us) {
         const RecordedKey& key = recording_.keys[next_key_++];
-        backend_->type_bytes(key.bytes.data(), static_cast<int>(key.bytes.size()), key.shift);
+        if (key.is_mouse) {
+            backend_->use_mouse(key.mouse);
+        } else {
+            backend_->type_bytes(key.bytes.data(), static_cast<int>(key.bytes.size()), key.shift);
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 // The command words of the object language, each run by ProgramRun::command
 // after "#" (or after a condition, a blocked #TRY or a refused #TAKE on the
 // same line).
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "elements/element_table.h"
 #include "elements/mechanisms.h"
 #include "platform/sound.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "script/program_run.h"
@@ -22,122 +25,199 @@ constexpr std::string_view shoot_sound = "\x30\x01\x26\x01";
 
 // The counter that #GIVE and #TAKE name, or nullptr.
 int16_t* counter_named(std::string_view word) {
-    if (word == "HEALTH") return &world_state.health;
-    if (word == "AMMO") return &world_state.ammo;
-    if (word == "GEMS") return &world_state.gems;
-    if (word == "TORCHES") return &world_state.torches;
-    if (word == "SCORE") return &world_state.score;
-    if (word == "TIME") return &world_state.board_time;
+    const LanguageWord<Counter>* entry = find_language_word(counter_words, word);
+    if (entry == nullptr) return nullptr;
+    switch (entry->meaning) {
+        case Counter::health: return &world_state.health;
+        case Counter::ammo: return &world_state.ammo;
+        case Counter::gems: return &world_state.gems;
+        case Counter::torches: return &world_state.torches;
+        case Counter::score: return &world_state.score;
+        case Counter::time: return &world_state.board_time;
+    }
+    return nullptr;
+}
+
+// The command words by their first letter, so that a word is compared only
+// with the commands of its own letter: a statement names one on every turn.
+struct CommandIndex {
+    std::array<uint8_t, 27> start{};  // where the words of letter A + i begin in entry
+    std::array<uint8_t, command_words.size()> entry{};  // indices into command_words
+};
+
+constexpr CommandIndex make_command_index() {
+    CommandIndex index{};
+    size_t filled = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(filled);
+        for (size_t i = 0; i < command_words.size(); ++i) {
+            if (command_words[i].word[0] == 'A' + letter) index.entry[filled++] = static_cast<uint8_t>(i);
+        }
+    }
+    index.start[26] = static_cast<uint8_t>(filled);
+    return index;
+}
+
+constexpr CommandIndex command_index = make_command_index();
+static_assert(command_index.start[26] == command_words.size(), "every command word begins with A..Z");
+
+// The command word's entry, or nullptr for any other word (a message).
+const LanguageWord<Command>* command_named(std::string_view word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
+    const auto letter = static_cast<size_t>(word[0] - 'A');
+    for (size_t i = command_index.start[letter]; i < command_index.start[letter + 1]; ++i) {
+        const LanguageWord<Command>& entry = command_words[command_index.entry[i]];
+        if (same_word(entry.word, word)) return &entry;
+    }
     return nullptr;
 }
 
 }  // namespace
 
-ProgramRun::Then ProgramRun::command(const std::string& word) {
+ProgramRun::Then ProgramRun::command(std::string_view word) {
+    // The word is current_word, which the commands read on into: it is used
+    // only here, and copied where a message needs it.
+    const LanguageWord<Command>* entry = command_named(word);
+    if (entry == nullptr) {
+        const std::string message(word);
+        if (send_message(actor_, message)) {
+            // A label of this program: the run goes on from there.
+            skip_rest_ = false;
+        } else if (message.find(':') == std::string::npos) {
+            error("Bad command " + message);
+        }
+        // A message with a target that reaches nobody is ignored.
+        return Then::done;
+    }
+    ++command_runs[static_cast<size_t>(entry->meaning)];
     int16_t dx = 0;
     int16_t dy = 0;
-    if (word == "GO") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) retry_ = true;
-        turn_ends_ = true;
-    } else if (word == "TRY") {
-        direction(dx, dy);
-        if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
-        turn_ends_ = true;
-    } else if (word == "WALK") {
-        direction(dx, dy);
-        self().step_x = dx;
-        self().step_y = dy;
-    } else if (word == "SET") {
-        read_word(actor_, position());
-        set_flag(current_word);
-    } else if (word == "CLEAR") {
-        read_word(actor_, position());
-        clear_flag(current_word);
-    } else if (word == "IF") {
-        read_word(actor_, position());
-        if (condition()) return Then::run_rest_of_line;
-    } else if (word == "SHOOT" || word == "THROWSTAR") {
-        direction(dx, dy);
-        const int16_t x = self().x;
-        const int16_t y = self().y;
-        if (in_board_grid(x + dx, y + dy)) {
-            const bool bullet = word == "SHOOT";
-            const bool fired =
-                fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
-            if (fired && bullet) queue_sound(2, shoot_sound);
-            relocate();
+    switch (entry->meaning) {
+        case Command::go:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) retry_ = true;
+            turn_ends_ = true;
+            break;
+        case Command::try_step:
+            direction(dx, dy);
+            if (!step(dx, dy, true)) return gone_ ? Then::done : Then::run_rest_of_line;
+            turn_ends_ = true;
+            break;
+        case Command::walk:
+            direction(dx, dy);
+            self().step_x = dx;
+            self().step_y = dy;
+            break;
+        case Command::set:
+            read_word(text_, position());
+            set_flag(current_word);
+            break;
+        case Command::clear:
+            read_word(text_, position());
+            clear_flag(current_word);
+            break;
+        case Command::if_condition:
+            read_word(text_, position());
+            if (condition()) return Then::run_rest_of_line;
+            break;
+        case Command::shoot:
+        case Command::throw_star: {
+            direction(dx, dy);
+            const int16_t x = self().x;
+            const int16_t y = self().y;
+            if (in_board_grid(x + dx, y + dy)) {
+                const bool bullet = entry->meaning == Command::shoot;
+                const bool fired =
+                    fire_projectile(bullet ? kind_bullet : kind_star, x, y, dx, dy, owner_enemy);
+                if (fired && bullet) queue_sound(2, shoot_sound);
+                relocate();
+            }
+            turn_ends_ = true;
+            break;
         }
-        turn_ends_ = true;
-    } else if (word == "GIVE" || word == "TAKE") {
-        return give_or_take(word == "TAKE");
-    } else if (word == "END") {
-        position() = -1;
-        current_char = 0;
-    } else if (word == "ENDGAME") {
-        world_state.health = 0;
-        // The sidebar must not go on showing the health the game ended with.
-        update_sidebar_after_health_drop();
-    } else if (word == "IDLE") {
-        turn_ends_ = true;
-    } else if (word == "RESTART") {
-        position() = 0;
-        skip_rest_ = false;
-    } else if (word == "ZAP") {
-        read_word(actor_, position());
-        zap_label(actor_, current_word);
-    } else if (word == "RESTORE") {
-        read_word(actor_, position());
-        restore_label(actor_, current_word);
-    } else if (word == "LOCK") {
-        self().param2 = 1;
-    } else if (word == "UNLOCK") {
-        self().param2 = 0;
-    } else if (word == "SEND") {
-        read_word(actor_, position());
-        if (send_message(actor_, current_word)) skip_rest_ = false;
-    } else if (word == "BECOME") {
-        Tile tile{};
-        if (read_kind(actor_, position(), tile)) {
+        case Command::give:
+        case Command::take:
+            return give_or_take(entry->meaning == Command::take);
+        case Command::end:
+            position() = -1;
+            current_char = 0;
+            break;
+        case Command::end_game:
+            world_state.health = 0;
+            // The sidebar must not go on showing the health the game ended with.
+            update_sidebar_after_health_drop();
+            break;
+        case Command::idle:
+            turn_ends_ = true;
+            break;
+        case Command::restart:
+            position() = 0;
+            skip_rest_ = false;
+            break;
+        case Command::zap:
+            read_word(text_, position());
+            zap_label(actor_, current_word);
+            break;
+        case Command::restore:
+            read_word(text_, position());
+            restore_label(actor_, current_word);
+            break;
+        case Command::lock:
+            self().param2 = 1;
+            break;
+        case Command::unlock:
+            self().param2 = 0;
+            break;
+        case Command::send:
+            read_word(text_, position());
+            if (send_message(actor_, current_word)) skip_rest_ = false;
+            break;
+        case Command::become: {
+            Tile tile{};
+            if (read_kind(actor_, position(), tile)) {
+                become_ = true;
+                become_tile_ = tile;
+            } else {
+                error("Bad #BECOME");
+            }
+            break;
+        }
+        case Command::put:
+            put();
+            break;
+        case Command::change:
+            change();
+            break;
+        case Command::play: {
+            const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
+            if (!notes.empty()) queue_sound(music_priority, notes);
+            skip_rest_ = false;
+            break;
+        }
+        case Command::cycle:
+            read_number(actor_, position());
+            if (current_number > 0) self().cycle = current_number;
+            break;
+        case Command::character:
+            read_number(actor_, position());
+            if (current_number >= 1 && current_number <= 255) {
+                self().param1 = static_cast<uint8_t>(current_number);
+                draw_tile(self().x, self().y);
+            }
+            break;
+        case Command::die:
             become_ = true;
-            become_tile_ = tile;
-        } else {
-            error("Bad #BECOME");
-        }
-    } else if (word == "PUT") {
-        put();
-    } else if (word == "CHANGE") {
-        change();
-    } else if (word == "PLAY") {
-        const NoteString notes = parse_music(read_rest_of_line(actor_, position()));
-        if (!notes.empty()) queue_sound(music_priority, notes);
-        skip_rest_ = false;
-    } else if (word == "CYCLE") {
-        read_number(actor_, position());
-        if (current_number > 0) self().cycle = current_number;
-    } else if (word == "CHAR") {
-        read_number(actor_, position());
-        if (current_number >= 1 && current_number <= 255) {
-            self().param1 = static_cast<uint8_t>(current_number);
-            draw_tile(self().x, self().y);
-        }
-    } else if (word == "DIE") {
-        become_ = true;
-        become_tile_ = Tile{kind_empty, 0x0F};
-    } else if (word == "BIND") {
-        bind();
-    } else if (send_message(actor_, word)) {
-        // A label of this program: the run goes on from there.
-        skip_rest_ = false;
-    } else if (word.find(':') == std::string::npos) {
-        error("Bad command " + word);
+            become_tile_ = Tile{kind_empty, 0x0F};
+            break;
+        case Command::bind:
+            bind();
+            break;
     }
-    // A message with a target that reaches nobody is ignored.
     return Then::done;
 }
 
 ProgramRun::Then ProgramRun::give_or_take(bool take) {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t* counter = counter_named(current_word);
     if (counter != nullptr) {
         read_number(actor_, position());
@@ -201,7 +281,7 @@ void ProgramRun::change() {
 }
 
 void ProgramRun::bind() {
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t cursor = 0;
     if (!next_target(actor_, cursor, current_word)) return;
     // The old text is released when its last holder lets go of it.

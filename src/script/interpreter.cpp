@@ -6,6 +6,7 @@
 #include "elements/element_table.h"
 #include "elements/mechanisms.h"
 #include "platform/sound.h"
+#include "script/language.h"
 #include "script/messages.h"
 #include "script/program_reader.h"
 #include "script/program_run.h"
@@ -14,6 +15,10 @@
 #include "sim/rendering.h"
 
 namespace yeb {
+
+std::array<uint32_t, command_words.size()> command_runs{};
+static_assert(static_cast<size_t>(Command::bind) + 1 == command_words.size(),
+              "a count for every command");
 
 namespace {
 
@@ -73,37 +78,52 @@ void place_tile(int16_t x, int16_t y, Tile tile) {
 bool test_condition(int16_t actor, int16_t& position) {
     // NOT may repeat any number of times; each one turns the result round.
     bool negate = false;
-    while (current_word == "NOT") {
+    const auto condition_read = [] { return find_language_word(condition_words, current_word); };
+    while (condition_read() != nullptr && condition_read()->meaning == Condition::negation) {
         negate = !negate;
         read_word(actor, position);
     }
     const Actor& self = board.actors[static_cast<size_t>(actor)];
     const Actor& player = board.actors[0];
     bool result = false;
-    if (current_word == "ALLIGNED") {
-        result = self.x == player.x || self.y == player.y;
-    } else if (current_word == "CONTACT") {
-        const int dx = self.x - player.x;
-        const int dy = self.y - player.y;
-        result = dx * dx + dy * dy == 1;
-    } else if (current_word == "BLOCKED") {
-        int16_t dx = 0;
-        int16_t dy = 0;
-        read_direction(actor, position, dx, dy);
-        result = !cell_walkable(self.x + dx, self.y + dy);
-    } else if (current_word == "ENERGIZED") {
-        result = world_state.energizer_ticks > 0;
-    } else if (current_word == "ANY") {
-        Tile tile{};
-        if (read_kind(actor, position, tile)) {
-            int16_t x = 0;
-            int16_t y = 1;
-            result = find_tile(x, y, tile);
-        } else {
-            program_error(actor, "Bad object kind");
-        }
-    } else {
+    const LanguageWord<Condition>* condition = condition_read();
+    if (condition == nullptr) {
         result = find_flag(current_word) >= 0;
+    } else {
+        switch (condition->meaning) {
+            case Condition::negation:
+                break;
+            case Condition::aligned:
+                result = self.x == player.x || self.y == player.y;
+                break;
+            case Condition::contact: {
+                const int dx = self.x - player.x;
+                const int dy = self.y - player.y;
+                result = dx * dx + dy * dy == 1;
+                break;
+            }
+            case Condition::blocked: {
+                int16_t dx = 0;
+                int16_t dy = 0;
+                read_direction(actor, position, dx, dy);
+                result = !cell_walkable(self.x + dx, self.y + dy);
+                break;
+            }
+            case Condition::energized:
+                result = world_state.energizer_ticks > 0;
+                break;
+            case Condition::any: {
+                Tile tile{};
+                if (read_kind(actor, position, tile)) {
+                    int16_t x = 0;
+                    int16_t y = 1;
+                    result = find_tile(x, y, tile);
+                } else {
+                    program_error(actor, "Bad object kind");
+                }
+                break;
+            }
+        }
     }
     return result != negate;
 }
@@ -113,12 +133,11 @@ ProgramRun::ProgramRun(int16_t actor, int16_t& position, std::string_view defaul
       position_(&position),
       position_is_own_(valid_actor(actor) &&
                        &position == &board.actors[static_cast<size_t>(actor)].program_pos),
-      title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
-    init_text_window(window_);
+      default_title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
     if (valid_actor(actor)) {
         remember_self();
     } else {
-        gone_ = true;
+        forget_self();
     }
 }
 
@@ -126,6 +145,13 @@ void ProgramRun::remember_self() {
     self_x_ = self().x;
     self_y_ = self().y;
     self_program_ = self().program.get();
+    text_ = ProgramView(actor_);
+}
+
+void ProgramRun::forget_self() {
+    gone_ = true;
+    // The text may be released with the actor.
+    text_ = ProgramView();
 }
 
 bool ProgramRun::relocate() {
@@ -144,7 +170,7 @@ bool ProgramRun::relocate() {
             return true;
         }
     }
-    gone_ = true;
+    forget_self();
     return false;
 }
 
@@ -170,14 +196,18 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     const int x = self().x + dx;
     const int y = self().y + dy;
     if (!in_board_grid(x, y)) return false;
-    if (push && !cell_walkable(x, y)) {
+    bool free = cell_walkable(x, y);
+    if (push && !free) {
         push_tile(static_cast<int16_t>(x), static_cast<int16_t>(y), dx, dy);
         // A push can crush actors listed before this one.
         if (!relocate()) return false;
+        free = cell_walkable(x, y);
     }
-    if (!cell_walkable(x, y)) return false;
+    if (!free) return false;
     move_actor(actor_, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    remember_self();
+    // A move changes the actor's cell, never its text.
+    self_x_ = self().x;
+    self_y_ = self().y;
     return true;
 }
 
@@ -187,8 +217,13 @@ int16_t ProgramRun::run() {
     return gone_ ? int16_t{-1} : actor_;
 }
 
+TextWindow& ProgramRun::window() {
+    if (!window_) init_text_window(window_.emplace());
+    return *window_;
+}
+
 bool ProgramRun::pass() {
-    init_text_window(window_);
+    window_.reset();
     turn_ends_ = false;
     retry_ = false;
     become_ = false;
@@ -214,22 +249,22 @@ void ProgramRun::become_now() {
     const int16_t x = self().x;
     const int16_t y = self().y;
     damage_actor(actor_);
-    gone_ = true;
+    forget_self();
     place_tile(x, y, become_tile_);
 }
 
 void ProgramRun::statement() {
     skip_rest_ = true;
     statement_start_ = position();
-    read_char(actor_, position());
+    read_char(text_, position());
     while (current_char == ':') {
-        skip_line(actor_, position());
-        read_char(actor_, position());
+        skip_line(text_, position());
+        read_char(text_, position());
     }
     switch (current_char) {
         case '\'':
         case '@':
-            skip_line(actor_, position());
+            skip_line(text_, position());
             break;
         case '/':
         case '?':
@@ -240,7 +275,7 @@ void ProgramRun::statement() {
             break;
         case carriage_return:
             // Empty lines before the first text line are dropped.
-            if (window_.line_count > 0) append_window_line(window_, "");
+            if (gathered_lines() > 0) append_window_line(*window_, "");
             break;
         case 0:
             end_of_text_ = true;
@@ -248,7 +283,7 @@ void ProgramRun::statement() {
         default: {
             std::string line(1, static_cast<char>(current_char));
             line += read_rest_of_line(actor_, position());
-            append_window_line(window_, line);
+            append_window_line(window(), line);
             break;
         }
     }
@@ -256,7 +291,7 @@ void ProgramRun::statement() {
 
 void ProgramRun::movement(bool retry_until_moved) {
     if (retry_until_moved) retry_ = true;
-    read_word(actor_, position());
+    read_word(text_, position());
     int16_t dx = 0;
     int16_t dy = 0;
     if (!parse_direction(actor_, position(), dx, dy)) {
@@ -271,15 +306,15 @@ void ProgramRun::movement(bool retry_until_moved) {
     }
     if (gone_) return;
     // A second movement on the same line is executed next turn.
-    read_char(actor_, position());
+    read_char(text_, position());
     if (current_char != carriage_return && position() > 0) position() -= 1;
     turn_ends_ = true;
 }
 
 void ProgramRun::command_line() {
     for (;;) {
-        read_word(actor_, position());
-        if (current_word == "THEN") read_word(actor_, position());
+        read_word(text_, position());
+        if (current_word == then_word) read_word(text_, position());
         if (current_word.empty()) {
             // The character after "#" is read as the next statement. At the
             // very end of the text nothing would be read, so the run ends
@@ -288,33 +323,37 @@ void ProgramRun::command_line() {
             return;
         }
         command_count_ += 1;
-        const std::string word = current_word;
-        if (command(word) == Then::done) break;
+        if (command(current_word) == Then::done) break;
         if (gone_) return;
     }
-    if (skip_rest_ && !gone_) skip_line(actor_, position());
+    if (skip_rest_ && !gone_) skip_line(text_, position());
 }
 
 bool ProgramRun::show_text() {
-    if (window_.line_count == 1) {
-        flash_message(message_duration, window_.line(1).view());
-        clear_window_lines(window_);
+    if (gathered_lines() == 1) {
+        flash_message(message_duration, window_->line(1).view());
+        clear_window_lines(*window_);
         relocate();
         return false;
     }
-    if (window_.line_count == 0) return false;
+    if (gathered_lines() == 0) return false;
+    if (!title_made_) {
+        title_ = default_title_;
+        title_made_ = true;
+    }
     if (!gone_ && program_byte(actor_, 0) == '@') {
         int16_t cursor = 1;
         const std::string name = read_rest_of_line(actor_, cursor);
         title_ = name.substr(0, std::min<size_t>(name.size(), 50));
     }
     if (title_.empty()) title_ = "Interaction";
-    window_.title = title_;
-    open_window(window_);
-    run_text_window(window_, true, false);
-    close_window(window_);
-    const std::string label = window_.selected_label.str();
-    clear_window_lines(window_);
+    TextWindow& shown = *window_;
+    shown.title = title_;
+    open_window(shown);
+    run_text_window(shown, true, false);
+    close_window(shown);
+    const std::string label = shown.selected_label.str();
+    clear_window_lines(shown);
     if (label.empty() || gone_) return false;
     return send_message(actor_, label);
 }

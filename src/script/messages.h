@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace yeb {
@@ -19,6 +20,15 @@ namespace yeb {
 // label line switched off by #ZAP.
 inline constexpr std::string_view live_label_prefix = "\r:";
 inline constexpr std::string_view zapped_label_prefix = "\r'";
+
+// A message taken apart: the target before the first ":" and the label after
+// it (each cut to 20 characters), or the label alone.
+struct SplitMessage {
+    bool has_target = false;
+    std::string target;
+    std::string label;
+};
+SplitMessage split_message(std::string_view message);
 
 // Advances cursor (start at 0) to the next actor that target names.
 bool next_target(int16_t sender, int16_t& cursor, std::string_view target);

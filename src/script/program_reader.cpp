@@ -1,33 +1,56 @@
 #include "script/program_reader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "elements/element_table.h"
 #include "platform/random.h"
 #include "script/interpreter.h"
+#include "script/language.h"
 #include "sim/actors.h"
 
 namespace yeb {
 
 uint8_t current_char = 0;
-std::string current_word;
+Word current_word;
 int16_t current_number = -1;
+
+std::ostream& operator<<(std::ostream& out, const Word& word) { return out << word.view(); }
 
 namespace {
 
-uint8_t upper_case(uint8_t c) {
+constexpr uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
 }
-bool is_letter(uint8_t c) {
+constexpr bool is_letter(uint8_t c) {
     return c >= 'A' && c <= 'Z';
 }
-bool is_digit(uint8_t c) {
+constexpr bool is_digit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
-bool is_word_character(uint8_t c) {
+constexpr bool is_word_character(uint8_t c) {
     return is_letter(c) || is_digit(c) || c == ':' || c == '_';
 }
+
+// Every word is read a character at a time on every turn, so the case and
+// the class of a character come from tables.
+struct CharacterTables {
+    uint8_t upper[256];
+    bool word[256];  // whether the character, upper-cased, belongs to a word
+};
+
+constexpr CharacterTables make_character_tables() {
+    CharacterTables tables{};
+    for (int c = 0; c < 256; ++c) {
+        tables.upper[c] = upper_case(static_cast<uint8_t>(c));
+        tables.word[c] = is_word_character(upper_case(static_cast<uint8_t>(c)));
+    }
+    return tables;
+}
+
+constexpr CharacterTables character_tables = make_character_tables();
 
 const ProgramText* program_of(int16_t actor) {
     if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return nullptr;
@@ -39,61 +62,116 @@ void step_back(int16_t& position) {
     if (position > 0) position -= 1;
 }
 
-void skip_spaces(int16_t actor, int16_t& position) {
+// The reading rules over a text's bytes, shared by the actor forms and the
+// TextReader: each returns the character read last (0 past the end of the
+// text, where the position stays).
+
+uint8_t skip_spaces(const ProgramView& text, int16_t& position) {
+    uint8_t c = 0;
     do {
-        read_char(actor, position);
-    } while (current_char == ' ');
+        c = text.next(position);
+    } while (c == ' ');
+    return c;
 }
 
-enum class Modifier { clockwise, counter_clockwise, random_perpendicular, opposite };
-
-bool modifier_word(std::string_view word, Modifier& modifier) {
-    if (word == "CW") {
-        modifier = Modifier::clockwise;
-    } else if (word == "CCW") {
-        modifier = Modifier::counter_clockwise;
-    } else if (word == "RNDP") {
-        modifier = Modifier::random_perpendicular;
-    } else if (word == "OPP") {
-        modifier = Modifier::opposite;
-    } else {
-        return false;
+// The word at position, upper-cased, its first 20 characters into word.
+uint8_t scan_word(const ProgramView& text, int16_t& position, char* word, size_t& size) {
+    // The position is kept in a local while the word is read.
+    int at = position;
+    const int length = text.length;
+    uint8_t c = 0;
+    while (at >= 0 && at < length) {
+        c = text.bytes[at++];
+        if (c != ' ') break;
+        c = 0;
     }
-    return true;
+    c = character_tables.upper[c];
+    size = 0;
+    if (!is_digit(c)) {
+        // Characters beyond the 20th are consumed but not kept.
+        while (character_tables.word[c]) {
+            if (size < max_word_length) word[size++] = static_cast<char>(c);
+            c = at < length ? character_tables.upper[text.bytes[at++]] : uint8_t{0};
+        }
+    }
+    // At the very end of the text this steps back onto the word's last
+    // character, which is then read once more; kept on purpose.
+    if (at > 0) at -= 1;
+    position = static_cast<int16_t>(at);
+    return c;
+}
+
+uint8_t scan_to_line_end(const ProgramView& text, int16_t& position) {
+    int at = position;
+    uint8_t c = 0;
+    while (at >= 0 && at < text.length) {
+        c = text.bytes[at++];
+        if (c == 0 || c == carriage_return) break;
+        c = 0;
+    }
+    position = static_cast<int16_t>(at);
+    return c;
+}
+
+int16_t scan_number(const ProgramView& text, int16_t& position, uint8_t& last) {
+    uint8_t c = skip_spaces(text, position);
+    int value = 0;
+    int digits = 0;
+    while (is_digit(c)) {
+        // More digits than the 20 kept are still consumed.
+        if (digits < max_word_length) {
+            digits += 1;
+            value = std::min(value * 10 + (c - '0'), 32767);
+        }
+        c = text.next(position);
+    }
+    last = c;
+    step_back(position);
+    return digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+}
+
+std::string scan_rest_of_line(const ProgramView& text, int16_t& position, uint8_t& last) {
+    std::string line;
+    uint8_t c = text.next(position);
+    while (c != 0 && c != carriage_return) {
+        if (line.size() < max_rest_of_line_length) line += static_cast<char>(c);
+        c = text.next(position);
+    }
+    last = c;
+    return line;
 }
 
 bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
     dx = 0;
     dy = 0;
-    if (word == "N" || word == "NORTH") {
-        dy = -1;
-    } else if (word == "S" || word == "SOUTH") {
-        dy = 1;
-    } else if (word == "E" || word == "EAST") {
-        dx = 1;
-    } else if (word == "W" || word == "WEST") {
-        dx = -1;
-    } else if (word == "I" || word == "IDLE") {
-        // no step
-    } else if (word == "SEEK") {
-        const Actor& self = board.actors[static_cast<size_t>(actor)];
-        seek_player_direction(self.x, self.y, dx, dy);
-    } else if (word == "FLOW") {
-        const Actor& self = board.actors[static_cast<size_t>(actor)];
-        dx = self.step_x;
-        dy = self.step_y;
-    } else if (word == "RND") {
-        random_direction(dx, dy);
-    } else if (word == "RNDNS") {
-        dy = static_cast<int16_t>(2 * random_int(2) - 1);
-    } else if (word == "RNDNE") {
-        if (random_int(2) == 1) {
-            dx = 1;
-        } else {
-            dy = -1;
+    const LanguageWord<Direction>* entry = find_language_word(direction_words, word);
+    if (entry == nullptr) return false;
+    switch (entry->meaning) {
+        case Direction::north: dy = -1; break;
+        case Direction::south: dy = 1; break;
+        case Direction::east: dx = 1; break;
+        case Direction::west: dx = -1; break;
+        case Direction::idle: break;
+        case Direction::seek: {
+            const Actor& self = board.actors[static_cast<size_t>(actor)];
+            seek_player_direction(self.x, self.y, dx, dy);
+            break;
         }
-    } else {
-        return false;
+        case Direction::flow: {
+            const Actor& self = board.actors[static_cast<size_t>(actor)];
+            dx = self.step_x;
+            dy = self.step_y;
+            break;
+        }
+        case Direction::random: random_direction(dx, dy); break;
+        case Direction::random_north_south: dy = static_cast<int16_t>(2 * random_int(2) - 1); break;
+        case Direction::random_north_east:
+            if (random_int(2) == 1) {
+                dx = 1;
+            } else {
+                dy = -1;
+            }
+            break;
     }
     return true;
 }
@@ -104,90 +182,118 @@ int16_t negated(int16_t v) {
 
 }  // namespace
 
-int program_text_length(int16_t actor) {
-    const ProgramText* text = program_of(actor);
-    if (text == nullptr) return 0;
-    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
-    return std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+// --- The reading rules on a plain text -------------------------------------------------
+
+void TextReader::read_char() { last_char = ProgramView(text).next(position); }
+
+void TextReader::skip_spaces() { last_char = yeb::skip_spaces(ProgramView(text), position); }
+
+std::string TextReader::read_word() {
+    char word[max_word_length];
+    size_t size = 0;
+    last_char = scan_word(ProgramView(text), position, word, size);
+    return std::string(word, size);
 }
 
+int16_t TextReader::read_number() { return scan_number(ProgramView(text), position, last_char); }
+
+void TextReader::skip_line() { last_char = scan_to_line_end(ProgramView(text), position); }
+
+std::string TextReader::read_rest_of_line() {
+    return scan_rest_of_line(ProgramView(text), position, last_char);
+}
+
+int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle) {
+    const int length = static_cast<int>(text.size());
+    // Past the end of the text every character reads as 0.
+    auto at = [text, length](int i) { return i < length ? upper_case(text[static_cast<size_t>(i)]) : uint8_t{0}; };
+    const int needle_size = static_cast<int>(needle.size());
+    for (int start = 0; start <= length; ++start) {
+        int i = 0;
+        while (i < needle_size &&
+               at(start + i) == upper_case(static_cast<uint8_t>(needle[static_cast<size_t>(i)]))) {
+            i += 1;
+        }
+        if (i < needle_size) continue;
+        const uint8_t next = at(start + needle_size);
+        if (is_letter(next) || next == '_') continue;
+        return static_cast<int16_t>(start);
+    }
+    return -1;
+}
+
+uint8_t colour_named(std::string_view word) {
+    for (int i = 1; i <= 7; ++i) {
+        if (word == name_key(colour_names[static_cast<size_t>(i)])) return static_cast<uint8_t>(i + 8);
+    }
+    return 0;
+}
+
+int kind_named(std::string_view word) {
+    // An empty word matches kind 1, the first kind without a name.
+    const auto& table = play_element_table();
+    for (int k = 0; k < element_kind_count; ++k) {
+        if (word == name_key(table[static_cast<size_t>(k)].name.view())) return k;
+    }
+    return -1;
+}
+
+// --- Reading an actor's program ----------------------------------------------------------
+
+ProgramView::ProgramView(int16_t actor) {
+    const ProgramText* text = program_of(actor);
+    if (text == nullptr) return;
+    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
+    length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
+    bytes = text->data();
+}
+
+int program_text_length(int16_t actor) { return ProgramView(actor).length; }
+
 uint8_t program_byte(int16_t actor, int position) {
-    if (position < 0 || position >= program_text_length(actor)) return 0;
-    return (*program_of(actor))[static_cast<size_t>(position)];
+    const ProgramView text(actor);
+    if (position < 0 || position >= text.length) return 0;
+    return text.bytes[position];
 }
 
 bool set_program_byte(int16_t actor, int position, uint8_t value) {
     if (position < 0 || position >= program_text_length(actor)) return false;
     ProgramText& text = *board.actors[static_cast<size_t>(actor)].program;
     text[static_cast<size_t>(position)] = value;
+    text.searches.forget();
     return true;
 }
 
-void read_char(int16_t actor, int16_t& position) {
-    if (position >= 0 && position < program_text_length(actor)) {
-        current_char = program_byte(actor, position);
-        position += 1;
-    } else {
-        current_char = 0;
-    }
-}
+void read_char(const ProgramView& text, int16_t& position) { current_char = text.next(position); }
+void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor), position); }
 
-void read_word(int16_t actor, int16_t& position) {
-    current_word.clear();
-    skip_spaces(actor, position);
-    current_char = upper_case(current_char);
-    if (!is_digit(current_char)) {
-        while (is_word_character(current_char)) {
-            if (current_word.size() < max_word_length)
-                current_word += static_cast<char>(current_char);
-            read_char(actor, position);
-            current_char = upper_case(current_char);
-        }
-    }
-    // At the very end of the text this steps back onto the word's last
-    // character, which is then read once more; kept on purpose.
-    step_back(position);
+void read_word(const ProgramView& text, int16_t& position) {
+    char word[max_word_length];
+    size_t size = 0;
+    current_char = scan_word(text, position, word, size);
+    current_word.assign(std::string_view(word, size));
 }
+void read_word(int16_t actor, int16_t& position) { read_word(ProgramView(actor), position); }
 
 void read_number(int16_t actor, int16_t& position) {
-    skip_spaces(actor, position);
-    int value = 0;
-    int digits = 0;
-    while (is_digit(current_char)) {
-        // More digits than the 20 kept are still consumed.
-        if (digits < max_word_length) {
-            digits += 1;
-            value = std::min(value * 10 + (current_char - '0'), 32767);
-        }
-        read_char(actor, position);
-    }
-    step_back(position);
-    current_number = digits == 0 ? int16_t{-1} : static_cast<int16_t>(value);
+    current_number = scan_number(ProgramView(actor), position, current_char);
 }
 
-void skip_line(int16_t actor, int16_t& position) {
-    do {
-        read_char(actor, position);
-    } while (current_char != 0 && current_char != carriage_return);
+void skip_line(const ProgramView& text, int16_t& position) {
+    current_char = scan_to_line_end(text, position);
 }
+void skip_line(int16_t actor, int16_t& position) { skip_line(ProgramView(actor), position); }
 
 std::string read_rest_of_line(int16_t actor, int16_t& position) {
-    std::string line;
-    read_char(actor, position);
-    while (current_char != 0 && current_char != carriage_return) {
-        if (line.size() < max_rest_of_line_length) line += static_cast<char>(current_char);
-        read_char(actor, position);
-    }
-    return line;
+    return scan_rest_of_line(ProgramView(actor), position, current_char);
 }
 
 bool parse_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) {
     // The modifiers nest to any depth, so they are gathered first and applied
     // from the innermost outwards; the random draws keep that order.
     std::vector<Modifier> modifiers;
-    Modifier modifier{};
-    while (modifier_word(current_word, modifier)) {
-        modifiers.push_back(modifier);
+    while (const LanguageWord<Modifier>* modifier = find_language_word(modifier_words, current_word)) {
+        modifiers.push_back(modifier->meaning);
         read_word(actor, position);
     }
     bool found = plain_direction(actor, current_word, dx, dy);
@@ -233,23 +339,29 @@ bool read_direction(int16_t actor, int16_t& position, int16_t& dx, int16_t& dy) 
 }
 
 int16_t find_in_program(int16_t actor, std::string_view text) {
-    const int length = program_text_length(actor);
-    const uint8_t* bytes = length > 0 ? program_of(actor)->data() : nullptr;
-    // Past the end of the text every character reads as 0.
-    auto at = [bytes, length](int i) { return i < length ? upper_case(bytes[i]) : uint8_t{0}; };
-    const int text_size = static_cast<int>(text.size());
-    for (int start = 0; start <= length; ++start) {
-        int i = 0;
-        while (i < text_size &&
-               at(start + i) == upper_case(static_cast<uint8_t>(text[static_cast<size_t>(i)]))) {
-            i += 1;
-        }
-        if (i < text_size) continue;
-        const uint8_t next = at(start + text_size);
-        if (is_letter(next) || next == '_') continue;
-        return static_cast<int16_t>(start);
+    const ProgramView program(actor);
+    const ProgramText* owner = program_of(actor);
+    const auto text_size = static_cast<int>(text.size());
+    if (owner == nullptr || text_size == 0 || text_size > TextSearches::max_key_length) {
+        return find_in_text(std::span<const uint8_t>(program.bytes, static_cast<size_t>(program.length)), text);
     }
-    return -1;
+    // An answer found before in this text, while its bytes are unchanged.
+    TextSearches& searches = owner->searches;
+    for (const TextSearches::Answer& answer : searches.answers) {
+        if (answer.key_length == text_size && answer.readable_length == program.length &&
+            same_word(std::string_view(answer.key, answer.key_length), text)) {
+            return answer.found;
+        }
+    }
+    const int16_t found =
+        find_in_text(std::span<const uint8_t>(program.bytes, static_cast<size_t>(program.length)), text);
+    TextSearches::Answer& answer = searches.answers[searches.next_slot];
+    searches.next_slot = static_cast<uint8_t>((searches.next_slot + 1) % searches.answers.size());
+    answer.key_length = static_cast<uint8_t>(text_size);
+    answer.readable_length = static_cast<int16_t>(program.length);
+    answer.found = found;
+    std::memcpy(answer.key, text.data(), text.size());
+    return found;
 }
 
 std::string name_key(std::string_view name) {
@@ -262,23 +374,13 @@ std::string name_key(std::string_view name) {
 }
 
 bool read_kind(int16_t actor, int16_t& position, Tile& tile) {
-    tile.colour = 0;
     read_word(actor, position);
-    for (int i = 1; i <= 7; ++i) {
-        if (current_word == name_key(colour_names[static_cast<size_t>(i)])) {
-            tile.colour = static_cast<uint8_t>(i + 8);
-            read_word(actor, position);
-            break;
-        }
-    }
-    // An empty word matches kind 1, the first kind without a name.
-    for (int k = 0; k < element_kind_count; ++k) {
-        if (current_word == name_key(element_table[static_cast<size_t>(k)].name.view())) {
-            tile.kind = static_cast<ElementKind>(k);
-            return true;
-        }
-    }
-    return false;
+    tile.colour = colour_named(current_word);
+    if (tile.colour != 0) read_word(actor, position);
+    const int kind = kind_named(current_word);
+    if (kind < 0) return false;
+    tile.kind = static_cast<ElementKind>(kind);
+    return true;
 }
 
 uint8_t tile_colour_number(Tile tile) {

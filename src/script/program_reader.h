@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,11 +29,104 @@ constexpr int max_word_length = 20;
 constexpr int max_rest_of_line_length = 255;
 constexpr uint8_t carriage_return = 13;
 
-extern uint8_t current_char;      // the character last read; 0 outside the text
-extern std::string current_word;  // the word last read, upper-case, at most 20
-extern int16_t current_number;    // the number last read; -1 when there were no digits
+// Whether two words are the same. Words are compared on every statement, and
+// the general comparison calls the library for a few bytes.
+inline bool same_word(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// A word of at most 20 characters in a buffer of its own: the reader makes
+// one for every word of every statement it runs, which a string would have
+// to copy through the library.
+class Word {
+  public:
+    Word() = default;
+    Word(std::string_view text) { assign(text); }  // NOLINT: implicit, as a string is
+    Word& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    // Cut to 20 characters.
+    void assign(std::string_view text) {
+        size_ = static_cast<uint8_t>(text.size() < max_length ? text.size() : max_length);
+        for (size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+    }
+
+    std::string_view view() const { return std::string_view(chars_, size_); }
+    operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    bool operator==(std::string_view text) const;
+
+  private:
+    static constexpr size_t max_length = 20;
+    char chars_[max_length]{};
+    uint8_t size_ = 0;
+};
+
+inline bool Word::operator==(std::string_view text) const {
+    return same_word(view(), text);
+}
+
+std::ostream& operator<<(std::ostream& out, const Word& word);
+
+extern uint8_t current_char;    // the character last read; 0 outside the text
+extern Word current_word;       // the word last read, upper-case, at most 20
+extern int16_t current_number;  // the number last read; -1 when there were no digits
+
+// --- The reading rules on any text ------------------------------------------------
+
+// The reads below on a text of its own, leaving the reader state alone: the
+// world checker reads programs this way. position and last_char move as the
+// actor forms move the position and current_char.
+struct TextReader {
+    std::span<const uint8_t> text;
+    int16_t position = 0;
+    uint8_t last_char = 0;
+
+    void read_char();
+    void skip_spaces();
+    std::string read_word();
+    int16_t read_number();
+    void skip_line();
+    std::string read_rest_of_line();
+};
+
+// Where needle starts in text, compared without regard to case and not
+// followed by a letter or "_"; -1 when nowhere.
+int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle);
+
+// The colour a program's word names (9..15), or 0 for none.
+uint8_t colour_named(std::string_view word);
+// The kind a program's word names, or -1. The empty word names kind 1, the
+// first kind without a name.
+int kind_named(std::string_view word);
 
 // --- The program text --------------------------------------------------------------
+
+// The readable part of an actor's text: its first program_len bytes, never
+// more than the block holds. A run of a program holds one for its own text,
+// so that reading a word does not look the text up again.
+struct ProgramView {
+    const uint8_t* bytes = nullptr;
+    int length = 0;
+
+    ProgramView() = default;
+    explicit ProgramView(int16_t actor);
+    explicit ProgramView(std::span<const uint8_t> text)
+        : bytes(text.data()), length(static_cast<int>(text.size())) {}
+
+    // read_char on this text: the byte at position, which moves on; outside
+    // the text 0, and position stays.
+    uint8_t next(int16_t& position) const {
+        if (position >= 0 && position < length) return bytes[position++];
+        return 0;
+    }
+};
 
 // How many bytes of actor's program can be read: 0 without a program.
 int program_text_length(int16_t actor);
@@ -43,13 +138,16 @@ bool set_program_byte(int16_t actor, int position, uint8_t value);
 // --- Reading ---------------------------------------------------------------------------
 
 void read_char(int16_t actor, int16_t& position);
+void read_char(const ProgramView& text, int16_t& position);
 // The next word: letters, digits, ":" and "_", upper-cased, not starting with
 // a digit; the character that ends it is read again by the next read.
 void read_word(int16_t actor, int16_t& position);
+void read_word(const ProgramView& text, int16_t& position);
 // The next unsigned decimal number, or -1. Values beyond 32767 read as 32767.
 void read_number(int16_t actor, int16_t& position);
 // Reads up to and including the next carriage return, or to the end.
 void skip_line(int16_t actor, int16_t& position);
+void skip_line(const ProgramView& text, int16_t& position);
 // The rest of the line (its carriage return consumed), cut to 255 characters.
 std::string read_rest_of_line(int16_t actor, int16_t& position);
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "script/program_reader.h"
 #include "text/text_window.h"
 #include "world/data_model.h"
 
@@ -27,6 +29,8 @@ class ProgramRun {
 
     // Identity of the running actor, to find it again when the list closes up.
     void remember_self();
+    // The actor has gone: nothing of its is read any more.
+    void forget_self();
     // After anything that may remove actors: follows the actor to its new
     // index; false (and gone_ set) when it is no longer on the board.
     bool relocate();
@@ -42,7 +46,7 @@ class ProgramRun {
     void statement();
     void movement(bool retry_until_moved);
     void command_line();
-    Then command(const std::string& word);
+    Then command(std::string_view word);
     Then give_or_take(bool take);
     void put();
     void change();
@@ -57,8 +61,16 @@ class ProgramRun {
     int16_t actor_;
     int16_t* position_;
     bool position_is_own_;
+    // The window's title: the caller's until the first window of the turn
+    // takes the object's name (made only then, as most turns show nothing).
+    std::string_view default_title_;
     std::string title_;
-    TextWindow window_;
+    bool title_made_ = false;
+    // The text lines gathered by this pass, in the window that shows them:
+    // made at the first line, as most turns show nothing.
+    std::optional<TextWindow> window_;
+    TextWindow& window();
+    int gathered_lines() const { return window_ ? window_->line_count : 0; }
 
     bool turn_ends_ = false;
     bool retry_ = false;
@@ -73,6 +85,9 @@ class ProgramRun {
     uint8_t self_x_ = 0;
     uint8_t self_y_ = 0;
     const ProgramText* self_program_ = nullptr;
+    // The running actor's text, as remember_self() found it. Only its own
+    // #BIND gives the actor another text, and remember_self() follows that.
+    ProgramView text_;
 };
 
 }  // namespace yeb

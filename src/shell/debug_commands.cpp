@@ -4,6 +4,7 @@
 
 #include "platform/attributes.h"
 #include "platform/sound.h"
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "shell/prompts.h"
 #include "shell/sidebar.h"
@@ -81,7 +82,7 @@ void debug_command() {
             clear_flag(text);
         }
     }
-    debug_mode = find_flag("DEBUG") != -1;
+    debug_mode = find_flag(debug_flag) != -1;
 
     run_command_word(text, sign);
 

@@ -29,16 +29,12 @@ struct ShippedWorld {
     const char* title;
 };
 
-// The worlds that come with the program, by file base name.
+// The worlds that come with the program, by file base name, in the order the
+// world chooser lists them.
 constexpr ShippedWorld shipped_worlds[] = {
-    {"DEMO", "A first walk through YEB"},
-    {"CAVERNS", "The caverns below the hill"},
-    {"CASTLE", "Siege of the yellow castle"},
-    {"GARDEN", "The overgrown garden"},
-    {"MACHINE", "Inside the great machine"},
-    {"HARBOUR", "Lights over the harbour"},
-    {"TRIALS", "Seven small trials"},
+#include "shell/world_table_rows.inc"
 };
+static_assert(std::size(shipped_worlds) <= world_table_capacity);
 
 std::string display_line(const ShippedWorld& shipped) {
     std::string line = shipped.file_name;
@@ -113,6 +109,14 @@ void build_cell_order() {
     }
 }
 
+void set_up_screen_and_buffers() {
+    set_video_mode(80, 1);
+    set_window_geometry(5, 3, 50, 18);
+    pack_buffer.reserve(pack_buffer_size);
+    hide_cursor();
+    clear_screen();
+}
+
 int start_program(const std::vector<std::string>& parameters) {
     init_screen();
     init_sound();
@@ -129,11 +133,7 @@ int start_program(const std::vector<std::string>& parameters) {
     read_config();
     parse_command_line(parameters);
 
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    pack_buffer.reserve(pack_buffer_size);
-    hide_cursor();
-    clear_screen();
+    set_up_screen_and_buffers();
 
     game_speed = 4;
     debug_mode = false;

@@ -34,5 +34,8 @@ void parse_command_line(const std::vector<std::string>& parameters);
 // Whether the parameters name a start world (any parameter but a switch).
 bool names_a_world(const std::vector<std::string>& parameters);
 void build_cell_order();
+// The text mode, the window geometry and the packing buffer as start-up sets
+// them (the performance suite's driver starts the engine the same way).
+void set_up_screen_and_buffers();
 
 }  // namespace yeb

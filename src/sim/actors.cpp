@@ -1,11 +1,66 @@
 #include "sim/actors.h"
 
+#include <cassert>
+
 #include "elements/element_table.h"
 #include "elements/projectiles.h"
 #include "platform/random.h"
 #include "sim/rendering.h"
 
 namespace yeb {
+
+namespace {
+
+// Actor positions are bytes, so one unsigned comparison per axis will do.
+inline bool on_grid(int x, int y) {
+    return static_cast<unsigned>(x) < board_grid_width &&
+           static_cast<unsigned>(y) < board_grid_height;
+}
+
+// Actor i now stands on (x, y) as well. An empty cell's lowest index (none)
+// is above every index, so one comparison covers both cases.
+inline void map_enter(int16_t i, int x, int y) {
+    static_assert(CellActors::none > max_actor_index + 1);
+    if (!on_grid(x, y)) return;
+    CellActors& cell = board.cell_actors[x][y];
+    cell.count += 1;
+    if (i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
+}
+
+// Actor i leaves (x, y). Only when it was the lowest of several there is the
+// next one looked for; any other on the cell has a higher index.
+inline void map_leave(int16_t i, int x, int y) {
+    if (!on_grid(x, y)) return;
+    CellActors& cell = board.cell_actors[x][y];
+    cell.count -= 1;
+    if (cell.lowest != i) return;
+    cell.lowest = CellActors::none;
+    if (cell.count == 0) return;
+    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
+        if (board.actors[j].x == x && board.actors[j].y == y) {
+            cell.lowest = static_cast<uint8_t>(j);
+            return;
+        }
+    }
+}
+
+inline void place_in_map(int16_t i, int16_t x, int16_t y) {
+    Actor& actor = board.actors[i];
+    map_leave(i, actor.x, actor.y);
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    map_enter(i, actor.x, actor.y);
+}
+
+// The same search as the map spares: the lowest index on (x, y).
+int16_t scan_actor_index_at(int16_t x, int16_t y) {
+    for (int16_t i = 0; i <= board.actor_count; ++i) {
+        if (board.actors[i].x == x && board.actors[i].y == y) return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t cycle,
                const Actor& actor_template) {
@@ -29,6 +84,7 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
         tile.colour = colour;
     }
     tile.kind = kind;
+    map_enter(board.actor_count, x, y);
     if (y > 0) draw_tile(x, y);
 }
 
@@ -43,10 +99,17 @@ void remove_actor(int16_t i) {
     board.tiles[actor.x][actor.y] = actor.under;
     if (actor.y > 0) draw_tile(actor.x, actor.y);
 
+    map_leave(i, actor.x, actor.y);
     for (int16_t j = 1; j <= board.actor_count; ++j) {
         Actor& other = board.actors[j];
         if (other.follower >= i) other.follower = other.follower == i ? -1 : other.follower - 1;
         if (other.leader >= i) other.leader = other.leader == i ? -1 : other.leader - 1;
+        // The actors after i move down one place, and so does their index in
+        // the map. Ascending order keeps every cell's lowest index unique.
+        if (j > i && on_grid(other.x, other.y)) {
+            CellActors& cell = board.cell_actors[other.x][other.y];
+            if (cell.lowest == j) cell.lowest = static_cast<uint8_t>(j - 1);
+        }
     }
     for (int16_t j = i; j < board.actor_count; ++j) board.actors[j] = board.actors[j + 1];
     board.actors[board.actor_count] = Actor{};
@@ -54,10 +117,16 @@ void remove_actor(int16_t i) {
 }
 
 int16_t actor_index_at(int16_t x, int16_t y) {
-    for (int16_t i = 0; i <= board.actor_count; ++i) {
-        if (board.actors[i].x == x && board.actors[i].y == y) return i;
-    }
-    return -1;
+    if (!on_grid(x, y)) return scan_actor_index_at(x, y);
+    const uint8_t lowest = board.cell_actors[x][y].lowest;
+    const int16_t found = lowest == CellActors::none ? int16_t{-1} : int16_t{lowest};
+    // Debug builds prove the map on every look-up.
+    assert(found == scan_actor_index_at(x, y));
+    return found;
+}
+
+void set_actor_position(int16_t i, int16_t x, int16_t y) {
+    place_in_map(i, x, y);
 }
 
 void move_actor(int16_t i, int16_t x, int16_t y) {
@@ -79,8 +148,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     destination.kind = source.kind;
     board.tiles[old_x][old_y] = old_under;
 
-    actor.x = static_cast<uint8_t>(x);
-    actor.y = static_cast<uint8_t>(y);
+    place_in_map(i, x, y);
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -116,23 +184,6 @@ bool erase_tile_at(int16_t x, int16_t y) {
     }
     draw_tile(x, y);
     return erased;
-}
-
-void random_direction(int16_t& dx, int16_t& dy) {
-    dx = static_cast<int16_t>(random_int(3) - 1);
-    dy = dx == 0 ? static_cast<int16_t>(random_int(2) * 2 - 1) : 0;
-}
-
-void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy) {
-    const Actor& player = board.actors[0];
-    dx = 0;
-    dy = 0;
-    if (random_int(2) < 1 || player.y == y) dx = sign_of(static_cast<int16_t>(player.x - x));
-    if (dx == 0) dy = sign_of(static_cast<int16_t>(player.y - y));
-    if (world_state.energizer_ticks > 0) {
-        dx = static_cast<int16_t>(-dx);
-        dy = static_cast<int16_t>(-dy);
-    }
 }
 
 }  // namespace yeb

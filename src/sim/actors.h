@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/random.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -16,19 +17,41 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
 void remove_actor(int16_t i);
 // The lowest index of an actor standing on (x, y), or -1.
 int16_t actor_index_at(int16_t x, int16_t y);
+// Puts actor i's record on (x, y), keeping board.cell_actors exact. Tiles and
+// screen are the caller's: move_actor is the usual way to move.
+void set_actor_position(int16_t i, int16_t x, int16_t y);
 // Moves actor i to (x, y), carrying its tile and restoring the one it left;
 // redraws the torch light when the player moves on a dark board.
 void move_actor(int16_t i, int16_t x, int16_t y);
 // The editor's erase of one cell: false only on the player's cell.
 bool erase_tile_at(int16_t x, int16_t y);
 
+inline int16_t sign_of(int16_t v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// The two steps below are inline: creatures take one on nearly every turn.
+
 // A random cardinal step: west or east a third of the time each, north or
 // south a sixth each.
-void random_direction(int16_t& dx, int16_t& dy);
+inline void random_direction(int16_t& dx, int16_t& dy) {
+    dx = static_cast<int16_t>(random_int(3) - 1);
+    dy = dx == 0 ? static_cast<int16_t>(random_int(2) * 2 - 1) : 0;
+}
+
 // A cardinal step from (x, y) toward the player, or away from the player
 // while the energizer runs.
-void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy);
-inline int16_t sign_of(int16_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+inline void seek_player_direction(int16_t x, int16_t y, int16_t& dx, int16_t& dy) {
+    const Actor& player = board.actors[0];
+    dx = 0;
+    dy = 0;
+    if (random_int(2) < 1 || player.y == y) dx = sign_of(static_cast<int16_t>(player.x - x));
+    if (dx == 0) dy = sign_of(static_cast<int16_t>(player.y - y));
+    if (world_state.energizer_ticks > 0) {
+        dx = static_cast<int16_t>(-dx);
+        dy = static_cast<int16_t>(-dy);
+    }
+}
 inline int16_t abs_diff(int16_t a, int16_t b) {
     return static_cast<int16_t>(a - b >= 0 ? a - b : b - a);
 }

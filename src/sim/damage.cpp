@@ -42,8 +42,7 @@ void damage_actor(int16_t i) {
                 const int16_t old_y = player.y;
                 board.tiles[old_x][old_y].kind = kind_empty;
                 draw_tile(old_x, old_y);
-                player.x = board.settings.entry_x;
-                player.y = board.settings.entry_y;
+                set_actor_position(0, board.settings.entry_x, board.settings.entry_y);
                 area_effect(old_x, old_y, area_redraw);
                 area_effect(player.x, player.y, area_redraw);
                 paused = true;

@@ -34,6 +34,53 @@ void start_tick_count() {
     current_actor = static_cast<int16_t>(board.actor_count + 1);
 }
 
+// Whether an actor takes its turn in the current tick: when its index and
+// the tick agree modulo its cycle. The play loop asks this of every actor in
+// every tick, so for the usual small cycles both residues come from tables:
+// the index's from one made at compile time, the tick's from one filled once
+// per tick.
+constexpr int table_cycles = 32;
+
+struct IndexResidues {
+    uint8_t of[table_cycles + 1][max_actor_index + 2];
+};
+
+constexpr IndexResidues make_index_residues() {
+    IndexResidues table{};
+    for (int cycle = 1; cycle <= table_cycles; ++cycle) {
+        for (int index = 0; index <= max_actor_index + 1; ++index) {
+            table.of[cycle][index] = static_cast<uint8_t>(index % cycle);
+        }
+    }
+    return table;
+}
+
+constexpr IndexResidues index_residues = make_index_residues();
+
+class TurnOrder {
+  public:
+    // Before asking about the actors of a tick.
+    void for_tick(int16_t tick) {
+        if (tick == tick_) return;
+        tick_ = tick;
+        for (int cycle = 1; cycle <= table_cycles; ++cycle) {
+            tick_residues_[cycle] = static_cast<uint8_t>(tick % cycle);
+        }
+    }
+
+    bool due(int16_t index) const {
+        const int cycle = board.actors[index].cycle;
+        if (static_cast<unsigned>(cycle - 1) < table_cycles) {
+            return index_residues.of[cycle][index] == tick_residues_[cycle];
+        }
+        return cycle != 0 && index % cycle == tick_ % cycle;
+    }
+
+  private:
+    int tick_ = -1;
+    uint8_t tick_residues_[table_cycles + 1]{};
+};
+
 // One pass while play waits for the player's first move.
 void pause_step(bool& pause_blink) {
     Actor& player = board.actors[0];
@@ -70,8 +117,7 @@ void pause_step(bool& pause_blink) {
                 const int16_t old_x = player.x;
                 const int16_t old_y = player.y;
                 draw_tile(old_x, old_y);
-                player.x = static_cast<uint8_t>(x);
-                player.y = static_cast<uint8_t>(y);
+                set_actor_position(0, x, y);
                 put_player_tile();
                 draw_tile(x, y);
                 area_effect(x, y, area_redraw);
@@ -132,19 +178,34 @@ void run_game(bool dissolve_in) {
     game_over = false;
     start_tick_count();
     bool pause_blink = false;
+    TurnOrder turns;
 
     while (!game_over) {
         if (paused) {
             pause_step(pause_blink);
-        } else if (current_actor <= board.actor_count) {
-            const Actor& actor = board.actors[current_actor];
-            // A player whose cycle is below 1 (only a damaged world holds one)
-            // still takes every turn: otherwise no key would ever be obeyed.
-            const int16_t cycle = current_actor == 0 && actor.cycle < 1 ? 1 : actor.cycle;
-            if (cycle != 0 && current_actor % cycle == current_tick % cycle) {
-                element_at(actor.x, actor.y).tick_handler(current_actor);
+        } else {
+            // The turns of the tick follow one another here for as long as
+            // nothing needs the rest of the loop: the tick's end, a pause or
+            // the end of the run. The actors whose turn it is not are passed
+            // over at once: a pass without a turn changes nothing else.
+            while (current_actor <= board.actor_count) {
+                const int16_t count = board.actor_count;
+                int16_t index = current_actor;
+                // A player whose cycle is below 1 (only a damaged world holds
+                // one) still takes every turn: otherwise no key would ever be
+                // obeyed.
+                if (index != 0 || board.actors[0].cycle >= 1) {
+                    turns.for_tick(current_tick);
+                    while (index <= count && !turns.due(index)) ++index;
+                }
+                current_actor = index;
+                if (index <= count) {
+                    const Actor& actor = board.actors[index];
+                    element_at(actor.x, actor.y).tick_handler(index);
+                }
+                current_actor += 1;
+                if (game_over || paused) break;
             }
-            current_actor += 1;
         }
         if (current_actor > board.actor_count && !game_over) {
             if (interval_elapsed(tick_stamp, tick_interval)) {
@@ -161,7 +222,10 @@ void run_game(bool dissolve_in) {
     }
 
     stop_sound();
-    if (play_as_kind == kind_player && world_state.health <= 0) enter_high_score(world_state.score);
+    // A test play from the editor offers no score.
+    if (play_as_kind == kind_player && world_state.health <= 0 && !editor_test_play) {
+        enter_high_score(world_state.score);
+    }
     if (play_as_kind == kind_monitor) clear_sidebar_row(5);
     put_player_tile();
     sound_blocked = false;

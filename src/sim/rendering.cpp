@@ -1,7 +1,5 @@
 #include "sim/rendering.h"
 
-#include <string_view>
-
 #include "elements/element_table.h"
 #include "platform/screen.h"
 #include "world/data_model.h"
@@ -11,8 +9,7 @@ namespace yeb {
 namespace {
 
 void put_glyph(int x, int y, uint8_t glyph, uint8_t colour) {
-    const char character = static_cast<char>(glyph);
-    write_text_at(x - 1, y - 1, colour, std::string_view(&character, 1));
+    put_cell(x - 1, y - 1, glyph, colour);
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ void use_passage(int16_t x, int16_t y) {
     board.tiles[player.x][player.y] = Tile{kind_empty, 0};
     // The player stands on the passage tile itself, which stays in place.
     if (found_x != 0) {
-        player.x = static_cast<uint8_t>(found_x);
-        player.y = static_cast<uint8_t>(found_y);
+        set_actor_position(0, found_x, found_y);
     }
     paused = true;
     queue_sound(4, passage_sound);

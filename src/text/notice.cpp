@@ -21,14 +21,14 @@ void show_notice(std::string_view title, const std::vector<std::string>& lines) 
     clear_window_lines(window);
 }
 
-void append_notice_text(std::vector<std::string>& lines, std::string_view text) {
+void append_notice_text(std::vector<std::string>& lines, std::string_view text, size_t width) {
     std::string line;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(' ', start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > notice_line_width) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
             lines.push_back(line);
             line.clear();
         }

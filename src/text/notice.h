@@ -14,8 +14,10 @@ constexpr size_t notice_line_width = 43;
 
 void show_notice(std::string_view title, const std::vector<std::string>& lines);
 
-// Appends text broken at spaces into lines a notice shows whole (a word longer
-// than a line gets a line of its own and is cut).
-void append_notice_text(std::vector<std::string>& lines, std::string_view text);
+// Appends text broken at spaces into lines a notice shows whole, or lines of
+// at most width characters (a word longer than a line gets a line of its own
+// and is cut).
+void append_notice_text(std::vector<std::string>& lines, std::string_view text,
+                        size_t width = notice_line_width);
 
 }  // namespace yeb

@@ -87,14 +87,14 @@ void delete_window_line(TextWindow& window) {
     }
 }
 
-void edit_text(TextWindow& window) {
+void edit_text(TextWindow& window, int start_line) {
     // The editor keeps the line list and the count in step.
     window.line_count = std::max<int16_t>(window.line_count, 0);
     window.lines.resize(static_cast<size_t>(window.line_count));
     if (window.line_count == 0) append_window_line(window, "");
 
     bool insert_mode = true;
-    window.current_line = 1;
+    window.current_line = static_cast<int16_t>(std::clamp<int>(start_line, 1, window.line_count));
     int cursor_column = 1;
     draw_window_body(window, true, false);
     const int page = window_height - 4;

@@ -20,15 +20,16 @@ constexpr int insert_mode_row = 14;
 
 // Edits the window's lines until Escape. The window must be open; the caller
 // closes it and frees the lines. An empty text gets one empty line to work
-// on; on leaving, one empty last line is removed. Each call starts on line 1,
-// column 1, in insert mode; nothing is undone on Escape.
+// on; on leaving, one empty last line is removed. Each call starts on
+// start_line (line 1 unless a caller sends the author back to a line; kept
+// within the text), column 1, in insert mode; nothing is undone on Escape.
 //
 // Keys: arrows and Page Up/Down move; Enter splits the line at the cursor
 // (up to 1024 lines); Backspace removes the character before the cursor, or
 // an empty line at column 1; Delete removes the character under the cursor;
 // Insert toggles insert and overwrite; Ctrl-Y deletes the line; any other
 // code of 32 or more is typed (unbound extended keys as their code 128..255).
-void edit_text(TextWindow& window);
+void edit_text(TextWindow& window, int start_line = 1);
 
 // Removes the current line. A text of one line (or none) keeps one empty
 // line instead. When the last line was removed, the new last line becomes

@@ -161,7 +161,9 @@ void write_inside(int column, int row, uint8_t colour, std::string_view text) {
 void put_saved_row(const TextWindow& window, int k) {
     if (k < 0 || k >= saved_rows()) return;
     // copy_screen_cells takes a writable buffer for both directions.
-    std::array<uint8_t, saved_row_size> row = window.saved_screen[static_cast<size_t>(k)];
+    std::array<uint8_t, saved_row_size> row{};
+    if (static_cast<size_t>(k) < window.saved_screen.size())
+        row = window.saved_screen[static_cast<size_t>(k)];
     copy_screen_cells(window_x, window_y + k, saved_cells(), row.data(), true);
 }
 
@@ -227,6 +229,7 @@ std::string printed_line(std::string_view line) {
 }  // namespace
 
 void open_window(TextWindow& window) {
+    window.saved_screen.resize(screen_height);
     for (int k = 0; k < saved_rows(); ++k) {
         copy_screen_cells(window_x, window_y + k, saved_cells(),
                           window.saved_screen[static_cast<size_t>(k)].data(), false);
@@ -323,6 +326,35 @@ void draw_window_body(const TextWindow& window, bool raw, bool hints) {
     draw_window_title(text_colour, window.title.view());
 }
 
+namespace {
+
+constexpr int wheel_lines_per_notch = 3;
+
+// What the mouse asks of the window. A click on a line of the text makes it
+// the current line; a click on a link, or on the line already current, also
+// acts as Enter on it (input_key becomes Enter). The wheel scrolls. Returns
+// the line to move to.
+int follow_mouse(TextWindow& window, bool hints) {
+    const platform::MouseEvent& mouse = input_mouse;
+    if (mouse.action == platform::MouseAction::wheel) {
+        return window.current_line + mouse.wheel_steps * wheel_lines_per_notch;
+    }
+    const bool on_body = mouse.row >= window_y + 3 && mouse.row <= window_y + window_height - 1 &&
+                         mouse.column >= window_x && mouse.column < window_x + window_width;
+    if (mouse.action != platform::MouseAction::press || !on_body) return window.current_line;
+    const int line = window.current_line + mouse.row - (window_y + window_height / 2 + 1);
+    if (!has_line(window, line)) return window.current_line;
+    if (line != window.current_line && !is_link(window, line)) return line;
+    if (line != window.current_line) {
+        window.current_line = static_cast<int16_t>(line);
+        draw_window_body(window, false, hints);
+    }
+    input_key = key_enter;
+    return line;
+}
+
+}  // namespace
+
 void run_text_window(TextWindow& window, bool selection_mode, bool hints) {
     window_cancelled = false;
     window.selected_label = "";
@@ -331,12 +363,12 @@ void run_text_window(TextWindow& window, bool selection_mode, bool hints) {
 
     do {
         read_input();
-        if (input_key == 0 && input_delta_y == 0 && input_delta_x == 0 && !input_shift_held) {
+        if (!input_came()) {
             platform::backend().wait_for_key_or(idle_wait_ms);
             continue;
         }
 
-        int target = window.current_line;
+        int target = follow_mouse(window, hints);
         if (input_delta_y != 0) {
             target = window.current_line + input_delta_y;
         } else if (input_shift_held || input_key == key_enter) {

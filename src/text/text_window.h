@@ -61,8 +61,10 @@ struct TextWindow {
     ShortString<50> title;
     ShortString<50> file_name;  // upper-cased name of the help text last loaded
     // The screen under the window: saved_screen[k] holds window_width cells of
-    // screen row window_y + k.
-    std::array<std::array<uint8_t, saved_row_size>, 25> saved_screen{};
+    // screen row window_y + k. Made by open_window, so that a window which is
+    // only filled (every program run gathers its text in one) costs no room;
+    // a row never saved reads as zeros.
+    std::vector<std::array<uint8_t, saved_row_size>> saved_screen;
 
     // Line index (1-based, 1..line_count).
     const ShortString<50>& line(int index) const { return lines[static_cast<size_t>(index - 1)]; }

@@ -24,6 +24,7 @@ bool first_title_run = true;
 bool editor_enabled = true;
 bool debug_mode = false;
 bool editor_mode = false;
+bool editor_test_play = false;
 ShortString<50> start_world_name;
 ShortString<50> loaded_world_file;
 ShortString<50> world_file_to_reload;
@@ -31,6 +32,20 @@ ShortString<50> saved_game_name{"SAVED"};
 ShortString<50> board_file_name{"TEMP"};
 std::vector<uint8_t> pack_buffer;
 std::array<CellPosition, playfield_cells> cell_order{};
+
+void rebuild_actor_map() {
+    for (auto& column : board.cell_actors) {
+        for (CellActors& cell : column) cell = CellActors{};
+    }
+    // Downwards, so that the lowest index on a cell is the last one written.
+    for (int i = board.actor_count; i >= 0; --i) {
+        const Actor& actor = board.actors[static_cast<size_t>(i)];
+        if (actor.x >= board_grid_width || actor.y >= board_grid_height) continue;
+        CellActors& cell = board.cell_actors[actor.x][actor.y];
+        cell.lowest = static_cast<uint8_t>(i);
+        cell.count += 1;
+    }
+}
 
 // --- Actor: 33 bytes -------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "world/short_string.h"
@@ -111,10 +112,33 @@ struct Tile {
 constexpr Tile board_edge_tile{kind_board_edge, 0x00};
 constexpr Tile border_wall_tile{kind_normal, 0x0E};
 
+// Where label searches in a text found what they looked for. Programs are
+// read afresh on every turn and every message searches its receivers' texts
+// for the label, so the answers are kept with the text until its bytes
+// change. Whoever changes a text in place (a #ZAP, a #RESTORE) calls
+// forget(); a text made anew (unpacking, the editor) starts without answers.
+struct TextSearches {
+    static constexpr int max_key_length = 24;
+    struct Answer {
+        uint8_t key_length = 0;       // 0: the slot is free
+        int16_t readable_length = 0;  // the searched part of the text
+        int16_t found = -1;           // where the key starts, or -1
+        char key[max_key_length]{};
+    };
+    std::array<Answer, 4> answers{};
+    uint8_t next_slot = 0;
+
+    void forget() { answers = {}; }
+};
+
 // The program text of an object or scroll. Several actors may hold the same
 // text (after a bind); they then share one ProgramText, and the text is
 // released when the last of them lets go of it.
-using ProgramText = std::vector<uint8_t>;
+struct ProgramText : std::vector<uint8_t> {
+    using std::vector<uint8_t>::vector;
+    explicit ProgramText(std::vector<uint8_t>&& bytes) : std::vector<uint8_t>(std::move(bytes)) {}
+    mutable TextSearches searches;
+};
 using ProgramRef = std::shared_ptr<ProgramText>;
 
 constexpr int actor_stored_size = 33;
@@ -179,12 +203,27 @@ struct WorldState {
     std::array<uint8_t, 14> reserved_261{};
 };
 
+// Which actors stand on a cell of the grid: the lowest index among them (the
+// one actor_index_at names) and how many there are.
+struct CellActors {
+    static constexpr uint8_t none = 0xFF;
+    uint8_t lowest = none;
+    uint8_t count = 0;
+};
+
 struct Board {
     ShortString<50> title;
     Tile tiles[board_grid_width][board_grid_height]{};  // [x][y]
     int16_t actor_count = 0;
     std::array<Actor, max_actor_index + 2> actors{};    // room for one more, never used
     BoardSettings settings;
+    // An index of the actor list by cell, so that finding the actor on a cell
+    // (done for every object drawn and every touch) costs no search. Never
+    // stored. The actor operations (add_actor, remove_actor,
+    // set_actor_position) keep it exact; wherever the list is written as a
+    // whole (unpacking, a new board) rebuild_actor_map() makes it anew.
+    // Actors off the grid (only a damaged block holds one) are not in it.
+    CellActors cell_actors[board_grid_width][board_grid_height]{};
 };
 
 struct PackedBoard {
@@ -205,6 +244,9 @@ struct CellPosition {
 // --- The global instances ------------------------------------------------------
 
 extern Board board;
+
+// Makes board.cell_actors anew from the actor list.
+void rebuild_actor_map();
 extern WorldMemory world;
 extern WorldState world_state;
 
@@ -230,6 +272,8 @@ extern bool first_title_run;
 extern bool editor_enabled;
 extern bool debug_mode;
 extern bool editor_mode;
+// Play started from the editor, on its world: nothing of it is kept.
+extern bool editor_test_play;
 extern ShortString<50> start_world_name;
 extern ShortString<50> loaded_world_file;
 // The world file that the main menu loads the world from again before play:

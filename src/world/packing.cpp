@@ -1,5 +1,6 @@
 #include "world/packing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "elements/element_table.h"
@@ -8,9 +9,6 @@
 namespace yeb {
 
 namespace {
-
-constexpr int title_stored_size = 51;
-constexpr int run_stored_size = 3;
 
 // Reads a block front to back. Reading past the end yields zeros and marks
 // the reader, so a damaged block can never lead outside its bytes.
@@ -52,6 +50,7 @@ private:
 };
 
 void append_bytes(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
+    if (count == 0) return;  // bytes may then be null, as an empty vector's data is
     const size_t start = out.size();
     out.resize(start + count);
     std::memcpy(out.data() + start, bytes, count);
@@ -72,18 +71,12 @@ int16_t stored_program_len(int16_t i) {
 
 }  // namespace
 
-void pack_current_board_into(std::vector<uint8_t>& out) {
-    out.clear();
-    uint8_t scratch[board_settings_stored_size];
-
-    board.title.write_to(scratch);
-    append_bytes(out, scratch, title_stored_size);
-
+void append_runs(std::span<const Tile, playfield_cells> cells, std::vector<uint8_t>& out) {
     // Runs go in reading order, continuing from one row into the next.
     uint8_t count = 1;
-    Tile run = board.tiles[1][1];
+    Tile run = cells[0];
     for (int cell = 1; cell < playfield_cells; ++cell) {
-        const Tile tile = board.tiles[cell % board_width + 1][cell / board_width + 1];
+        const Tile tile = cells[cell];
         if (tile == run && count < 255) {
             ++count;
         } else {
@@ -95,6 +88,20 @@ void pack_current_board_into(std::vector<uint8_t>& out) {
     }
     const uint8_t last_record[run_stored_size] = {count, run.kind, run.colour};
     append_bytes(out, last_record, run_stored_size);
+}
+
+void pack_current_board_into(std::vector<uint8_t>& out) {
+    out.clear();
+    uint8_t scratch[board_settings_stored_size];
+
+    board.title.write_to(scratch);
+    append_bytes(out, scratch, title_stored_size);
+
+    std::array<Tile, playfield_cells> cells;
+    for (int cell = 0; cell < playfield_cells; ++cell) {
+        cells[cell] = board.tiles[cell % board_width + 1][cell / board_width + 1];
+    }
+    append_runs(cells, out);
 
     serialise_board_settings(board.settings, scratch);
     append_bytes(out, scratch, board_settings_stored_size);
@@ -192,6 +199,7 @@ void unpack_board(int16_t index) {
     for (int16_t i = board.actor_count + 1; i < static_cast<int16_t>(board.actors.size()); ++i) {
         board.actors[i] = Actor{};
     }
+    rebuild_actor_map();
     world_state.current_board = index;
 }
 
@@ -239,6 +247,7 @@ void new_board() {
     player.cycle = 1;
     player.under = Tile{kind_empty, 0};
     player.program_len = 0;
+    rebuild_actor_map();
 }
 
 void new_world() {
@@ -356,6 +365,72 @@ bool check_packed_board(std::span<const uint8_t> block, std::string& reason) {
         }
     }
     return true;
+}
+
+
+bool read_stored_board(std::span<const uint8_t> block, StoredBoard& stored, std::string& reason) {
+    if (!check_packed_board(block, reason)) return false;
+    BlockReader reader(block);
+    uint8_t scratch[board_settings_stored_size];
+    reader.read(scratch, title_stored_size);
+    stored.title.read_from(scratch);
+
+    stored.run_counts.clear();
+    int covered = 0;
+    while (covered < playfield_cells) {
+        uint8_t record[run_stored_size];
+        reader.read(record, run_stored_size);
+        stored.run_counts.push_back(record[0]);
+        const int end = std::min(covered + (record[0] == 0 ? 256 : record[0]), playfield_cells);
+        for (; covered < end; ++covered) stored.cells[covered] = Tile{record[1], record[2]};
+    }
+
+    reader.read(scratch, board_settings_stored_size);
+    deserialise_board_settings(scratch, stored.settings);
+    const int16_t actor_count = reader.int16();
+    stored.actors.assign(static_cast<size_t>(actor_count) + 1, StoredActor{});
+    for (StoredActor& actor : stored.actors) {
+        reader.read(scratch, actor_stored_size);
+        deserialise_actor(scratch, actor.record);
+        if (actor.record.program_len > 0) {
+            actor.text.resize(static_cast<size_t>(actor.record.program_len));
+            reader.read(actor.text.data(), actor.text.size());
+        }
+    }
+    stored.extra.assign(block.begin() + static_cast<std::ptrdiff_t>(reader.position()), block.end());
+    return true;
+}
+
+void write_stored_board(const StoredBoard& stored, std::vector<uint8_t>& out) {
+    out.clear();
+    uint8_t scratch[board_settings_stored_size];
+    stored.title.write_to(scratch);
+    append_bytes(out, scratch, title_stored_size);
+    int start = 0;
+    for (const uint8_t count : stored.run_counts) {
+        const Tile tile = stored.cells[static_cast<size_t>(std::min(start, playfield_cells - 1))];
+        const uint8_t record[run_stored_size] = {count, tile.kind, tile.colour};
+        append_bytes(out, record, run_stored_size);
+        start += count == 0 ? 256 : count;
+    }
+    serialise_board_settings(stored.settings, scratch);
+    append_bytes(out, scratch, board_settings_stored_size);
+    put_int16(scratch, static_cast<int16_t>(stored.actors.size() - 1));
+    append_bytes(out, scratch, 2);
+    for (const StoredActor& actor : stored.actors) {
+        serialise_actor(actor.record, scratch);
+        append_bytes(out, scratch, actor_stored_size);
+        append_bytes(out, actor.text.data(), actor.text.size());
+    }
+    append_bytes(out, stored.extra.data(), stored.extra.size());
+}
+
+std::vector<uint8_t> packed_run_counts(std::span<const Tile, playfield_cells> cells) {
+    std::vector<uint8_t> records;
+    append_runs(cells, records);
+    std::vector<uint8_t> counts;
+    for (size_t at = 0; at < records.size(); at += run_stored_size) counts.push_back(records[at]);
+    return counts;
 }
 
 }  // namespace yeb

@@ -3,6 +3,7 @@
 // operations that move boards between that form and the one unpacked Board.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@ namespace yeb {
 
 // A packed board must fit the 16-bit size field of the file formats.
 constexpr size_t max_packed_board_size = 65535;
+constexpr int title_stored_size = 51;
+constexpr int run_stored_size = 3;  // count, kind, colour
 
 // Packs the current board into the slot current_board. A board whose packed
 // form would exceed max_packed_board_size is refused: nothing changes, the
@@ -30,6 +33,10 @@ void new_world();
 void free_world();
 
 // The pure halves of packing, for callers and tests that work on bytes.
+// Appends the run records (count, kind, colour) of a playfield given in
+// reading order, as pack_board writes them: each run the longest stretch of
+// one tile, at most 255 cells.
+void append_runs(std::span<const Tile, playfield_cells> cells, std::vector<uint8_t>& out);
 // Assembles the current board's packed form into out (which grows as needed).
 // Texts are not released; program_len of sharing actors becomes negative in
 // the written records only.
@@ -43,5 +50,32 @@ void pack_current_board_into(std::vector<uint8_t>& out);
 // or a messenger tile), their texts lie inside the block and a shared text
 // names an earlier actor. On failure, reason says what is wrong.
 bool check_packed_board(std::span<const uint8_t> block, std::string& reason);
+
+// --- A packed board taken apart ------------------------------------------------
+
+// Every stored byte of a packed board, in parts that can be shown and edited,
+// so that writing the parts back gives the block byte for byte.
+struct StoredActor {
+    Actor record;               // as stored: a sharer's program_len is -(its owner)
+    std::vector<uint8_t> text;  // the text after the record when program_len > 0
+};
+
+struct StoredBoard {
+    ShortString<50> title;
+    std::array<Tile, playfield_cells> cells{};  // the playfield in reading order
+    std::vector<uint8_t> run_counts;            // the count byte of each stored run
+    BoardSettings settings;
+    std::vector<StoredActor> actors;  // actor_count + 1 of them, the player first
+    std::vector<uint8_t> extra;       // bytes stored after the last actor
+};
+
+// Takes a block apart; false, with the reason, when check_packed_board
+// refuses it.
+bool read_stored_board(std::span<const uint8_t> block, StoredBoard& stored, std::string& reason);
+// Puts the parts together again: each run's tile is the cell it starts on,
+// and each text follows its record as it is.
+void write_stored_board(const StoredBoard& stored, std::vector<uint8_t>& out);
+// The run counts pack_board writes for these cells.
+std::vector<uint8_t> packed_run_counts(std::span<const Tile, playfield_cells> cells);
 
 }  // namespace yeb

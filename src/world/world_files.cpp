@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/attributes.h"
@@ -24,8 +25,8 @@ namespace yeb {
 namespace {
 
 constexpr int max_name_length = 50;
-constexpr int world_state_offset = 4;        // in the current header
-constexpr int older_world_state_offset = 2;  // in the older header
+constexpr int current_world_state_offset = 4;
+constexpr int older_world_state_offset = 2;
 
 constexpr uint8_t sidebar_text_colour = white_on_blue;
 constexpr uint8_t sidebar_notice_colour = yellow_on_blue;
@@ -85,34 +86,16 @@ bool read_header(platform::File& file, const std::string& file_name, bool title_
     platform::read_block(file, pack_buffer.data(), world_header_size);
     if (check_io_error("Loading " + file_name)) return false;
 
-    const int16_t marker = get_int16(&pack_buffer[0]);
-    if (marker < world_format_marker) {
+    std::string reason;
+    const HeaderLayout layout =
+        read_world_header(pack_buffer.data(), staged.last_board, staged.state, reason);
+    if (layout == HeaderLayout::newer_version) {
         write_text_at(63, 5, sidebar_notice_colour, "You need a newer");
         write_text_at(63, 6, sidebar_notice_colour, " version of YEB!");
         return false;
     }
-    int state_offset = older_world_state_offset;
-    staged.last_board = marker;
-    if (marker == world_format_marker) {
-        staged.last_board = get_int16(&pack_buffer[2]);
-        state_offset = world_state_offset;
-    }
-    deserialise_world_state(&pack_buffer[state_offset], staged.state);
-
-    if (staged.last_board < 0 || staged.last_board > max_board_index) {
-        show_damaged_world(
-            file_name, "The header",
-            "the last board is " + std::to_string(staged.last_board) + " (0 to 100 allowed)");
-        return false;
-    }
-    // A board to play on that the file does not hold can only come from
-    // damage; guessing another board would put the player somewhere the
-    // author never meant.
-    const int16_t current = staged.state.current_board;
-    if (current < 0 || current > staged.last_board) {
-        show_damaged_world(file_name, "The header",
-                           "the board in play is " + std::to_string(current) +
-                               "; boards run 0 to " + std::to_string(staged.last_board));
+    if (layout == HeaderLayout::damaged) {
+        show_damaged_world(file_name, "The header", reason);
         return false;
     }
 
@@ -170,7 +153,7 @@ bool write_world(platform::File& file) {
     std::fill(pack_buffer.begin(), pack_buffer.begin() + world_header_size, 0);
     put_int16(&pack_buffer[0], world_format_marker);
     put_int16(&pack_buffer[2], world.last_board);
-    serialise_world_state(world_state, &pack_buffer[world_state_offset]);
+    serialise_world_state(world_state, &pack_buffer[current_world_state_offset]);
     if (!platform::write_block(file, pack_buffer.data(), world_header_size)) return false;
 
     for (int16_t i = 0; i <= world.last_board; ++i) {
@@ -193,6 +176,104 @@ void finish_save() {
 }
 
 }  // namespace
+
+HeaderLayout read_world_header(const uint8_t* header, int16_t& last_board, WorldState& state,
+                               std::string& reason) {
+    const int16_t marker = get_int16(header);
+    if (marker < world_format_marker) return HeaderLayout::newer_version;
+    const HeaderLayout layout =
+        marker == world_format_marker ? HeaderLayout::current : HeaderLayout::older;
+    last_board = layout == HeaderLayout::current ? get_int16(header + 2) : marker;
+    deserialise_world_state(header + world_state_offset(layout), state);
+
+    if (last_board < 0 || last_board > max_board_index) {
+        reason = "the last board is " + std::to_string(last_board) + " (0 to 100 allowed)";
+        return HeaderLayout::damaged;
+    }
+    // A board to play on that the file does not hold can only come from
+    // damage; guessing another board would put the player somewhere the
+    // author never meant.
+    const int16_t current = state.current_board;
+    if (current < 0 || current > last_board) {
+        reason = "the board in play is " + std::to_string(current) + "; boards run 0 to " +
+                 std::to_string(last_board);
+        return HeaderLayout::damaged;
+    }
+    return layout;
+}
+
+int world_state_offset(HeaderLayout layout) {
+    return layout == HeaderLayout::older ? older_world_state_offset : current_world_state_offset;
+}
+
+bool read_stored_world(std::span<const uint8_t> file, StoredWorld& stored, std::string& where,
+                       std::string& reason) {
+    where = "The header";
+    if (file.size() < world_header_size) {
+        reason = "the file is shorter than its header";
+        return false;
+    }
+    int16_t last_board = 0;
+    const HeaderLayout layout = read_world_header(file.data(), last_board, stored.state, reason);
+    if (layout == HeaderLayout::newer_version) {
+        reason = "it comes from a newer version of YEB";
+        return false;
+    }
+    if (layout == HeaderLayout::damaged) return false;
+    stored.older_header = layout == HeaderLayout::older;
+    const size_t state_end = static_cast<size_t>(world_state_offset(layout)) + world_state_stored_size;
+    stored.header_padding.assign(file.begin() + static_cast<std::ptrdiff_t>(state_end),
+                                 file.begin() + world_header_size);
+
+    stored.boards.assign(static_cast<size_t>(last_board) + 1, StoredBoard{});
+    size_t at = world_header_size;
+    for (int16_t i = 0; i <= last_board; ++i) {
+        where = board_label(i);
+        if (at + 2 > file.size()) {
+            reason = "the file ends before this board";
+            return false;
+        }
+        const size_t size = get_uint16(file.data() + at);
+        at += 2;
+        if (at + size > file.size()) {
+            reason = "the file ends inside this board";
+            return false;
+        }
+        if (!read_stored_board(file.subspan(at, size), stored.boards[static_cast<size_t>(i)], reason)) {
+            return false;
+        }
+        at += size;
+    }
+    stored.tail.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
+    return true;
+}
+
+void write_stored_world(const StoredWorld& stored, std::vector<uint8_t>& out) {
+    out.assign(world_header_size, 0);
+    const auto last_board = static_cast<int16_t>(stored.boards.size() - 1);
+    const HeaderLayout layout = stored.older_header ? HeaderLayout::older : HeaderLayout::current;
+    if (stored.older_header) {
+        put_int16(&out[0], last_board);
+    } else {
+        put_int16(&out[0], world_format_marker);
+        put_int16(&out[2], last_board);
+    }
+    const size_t state_at = static_cast<size_t>(world_state_offset(layout));
+    serialise_world_state(stored.state, &out[state_at]);
+    const size_t padding_at = state_at + world_state_stored_size;
+    std::copy_n(stored.header_padding.begin(),
+                std::min(stored.header_padding.size(), out.size() - padding_at),
+                out.begin() + static_cast<std::ptrdiff_t>(padding_at));
+    std::vector<uint8_t> block;
+    for (const StoredBoard& board_parts : stored.boards) {
+        write_stored_board(board_parts, block);
+        uint8_t size_bytes[2];
+        put_uint16(size_bytes, static_cast<uint16_t>(block.size()));
+        out.insert(out.end(), size_bytes, size_bytes + 2);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    out.insert(out.end(), stored.tail.begin(), stored.tail.end());
+}
 
 bool check_io_error(std::string_view doing) {
     const bool read_only =
@@ -223,21 +304,37 @@ bool choose_world(std::string_view ext) {
     init_text_window(window);
     window.title = ext == world_file_extension ? "YEB Worlds" : "Saved Games";
 
-    // What each line stands for: the base name of its file.
-    std::vector<std::string> base_names;
+    // What each line stands for: the base name of its file. The worlds of the
+    // table come first, in its order and by their titles; the rest by name.
+    struct Listed {
+        int table_row;  // world_table_count for a file the table does not name
+        std::string upper_base;
+        std::string base;
+    };
+    std::vector<Listed> files;
     for (const std::string& file_name : platform::find_files(ext)) {
         const std::string base =
             file_name.substr(0, file_name.size() - std::min<size_t>(file_name.size(), 4));
-        std::string line = base;
+        Listed file{world_table_count, upper_case_copy(base), base};
         for (int i = 0; i < world_table_count; ++i) {
-            if (upper_case_copy(world_table[i].file_name.view()) == upper_case_copy(base)) {
-                line = world_table[i].display_line.str();
+            if (upper_case_copy(world_table[i].file_name.view()) == file.upper_base) {
+                file.table_row = i;
             }
         }
-        append_window_line(window, line);
-        base_names.push_back(base);
+        files.push_back(std::move(file));
     }
     platform::take_io_result();
+    std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) {
+        return std::tie(a.table_row, a.upper_base, a.base) <
+               std::tie(b.table_row, b.upper_base, b.base);
+    });
+    std::vector<std::string> base_names;
+    for (const Listed& file : files) {
+        append_window_line(window, file.table_row < world_table_count
+                                       ? world_table[file.table_row].display_line.view()
+                                       : std::string_view(file.base));
+        base_names.push_back(file.base);
+    }
     std::vector<std::string> listed;
     for (int i = 1; i <= window.line_count; ++i) listed.push_back(window.line(i).str());
     append_window_line(window, "Exit");

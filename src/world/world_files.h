@@ -10,9 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text_window.h"
+#include "world/data_model.h"
+#include "world/packing.h"
 #include "world/short_string.h"
 
 namespace yeb {
@@ -63,5 +68,37 @@ void program_to_lines(int16_t actor_index, TextWindow& window);
 // Draws spinner frame (0..7) over the last five dots of "Loading....." and
 // moves frame on to the next one.
 void load_progress_step(int16_t& frame);
+
+// --- The file format as values -------------------------------------------------
+
+enum class HeaderLayout {
+    current,        // the marker, last_board, then the world state
+    older,          // last_board first, then the world state
+    newer_version,  // a file this version cannot read
+    damaged,
+};
+
+// Reads a 512-byte header: its layout, the last board and the world state,
+// and checks that the board count and the board in play make sense
+// (damaged, with the reason, when they do not).
+HeaderLayout read_world_header(const uint8_t* header, int16_t& last_board, WorldState& state,
+                               std::string& reason);
+// Where the world state starts in a header of that layout.
+int world_state_offset(HeaderLayout layout);
+
+// A world file taken apart, every byte kept: writing it back gives the file.
+struct StoredWorld {
+    bool older_header = false;
+    WorldState state;
+    std::vector<uint8_t> header_padding;  // the header's bytes after the world state
+    std::vector<StoredBoard> boards;      // boards 0 .. last_board
+    std::vector<uint8_t> tail;            // bytes after the last board
+};
+
+// Takes a file apart after the checks load_world makes: false, with where
+// ("The header", "Board 3") and why, for a file the game would refuse.
+bool read_stored_world(std::span<const uint8_t> file, StoredWorld& stored, std::string& where,
+                       std::string& reason);
+void write_stored_world(const StoredWorld& stored, std::vector<uint8_t>& out);
 
 }  // namespace yeb

@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/run_program.h"
 #include "elements/element_table.h"
+#include "shell/startup.h"
 #include "test_support.h"
 #include "world/data_model.h"
 #include "world/packing.h"
@@ -84,6 +87,59 @@ TEST_F(ChooserRunTest, WListsTheWorldsByTheirTitlesAndShowsThePickedTitleBoard) 
     EXPECT_TRUE(region_matches(run.dump, DumpRegion{69, 8, 4, 1}, {"DEMO"}, {"1f1f1f1f"}));
     EXPECT_TRUE(region_matches(run.dump, DumpRegion{62, 5, 15, 1}, {"Pick a command:"},
                                {"1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b"}));
+}
+
+// In a folder of the shipped worlds and one of the user's, W lists the
+// shipped ones first by their titles, in the table's order, then the user's
+// by name; each one picked starts, and the sidebar names it.
+TEST_F(ChooserRunTest, TheShippedWorldsAreListedByTheirTitlesAndEachOneStarts) {
+    ProgramRunRequest request;
+    for (const auto& [name, content] : folder_contents(YEB_SHIPPED_FOLDER)) {
+        if (name.ends_with(".YEB")) request.files[name] = content;
+    }
+    new_world();
+    world_state.world_name = "MINE";
+    ASSERT_TRUE(save_world("MINE", ".YEB"));
+    request.files["MINE.YEB"] = read_file("MINE.YEB");
+
+    fill_world_table();
+    std::vector<std::pair<std::string, std::string>> listed;  // line, world name
+    for (int i = 0; i < world_table_count; ++i) {
+        listed.emplace_back(world_table[i].display_line.str(), world_table[i].file_name.str());
+    }
+    listed.emplace_back("MINE", "MINE");
+    ASSERT_EQ(request.files.size(), listed.size());
+
+    // Enter closes the error window of a missing start world, if any.
+    request.script = "wait 100\nkey enter\nwait 50\n";
+    for (size_t i = 0; i < listed.size(); ++i) {
+        request.script += "key w\nwait 50\n";
+        for (size_t down = 0; down < i; ++down) request.script += "key down\n";
+        request.script += "wait 50\ndump chooser" + std::to_string(i) + ".txt\nkey enter\n";
+        request.script += "wait 300\ndump loaded" + std::to_string(i) + ".txt\n";
+        request.collect.push_back("chooser" + std::to_string(i) + ".txt");
+        request.collect.push_back("loaded" + std::to_string(i) + ".txt");
+    }
+    const ProgramRun run = run_program(request);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_EQ(run.collected.size(), 2 * listed.size());
+
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const auto& [line, name] = listed[i];
+        SCOPED_TRACE(line);
+        std::string error;
+        const std::optional<ScreenPicture> chooser =
+            parse_dump(run.collected.at("chooser" + std::to_string(i) + ".txt"), &error);
+        const std::optional<ScreenPicture> loaded =
+            parse_dump(run.collected.at("loaded" + std::to_string(i) + ".txt"), &error);
+        ASSERT_TRUE(chooser && loaded) << error;
+        EXPECT_EQ(row_of(*chooser, 4, 25, 10), "YEB Worlds");
+        // The picked line on the middle row, the next one (or "Exit") below it.
+        EXPECT_EQ(row_of(*chooser, 13, 9, static_cast<int>(line.size()) + 1), line + " ");
+        const std::string next = i + 1 < listed.size() ? listed[i + 1].first : "Exit";
+        EXPECT_EQ(row_of(*chooser, 14, 9, static_cast<int>(next.size()) + 1), next + " ");
+        EXPECT_EQ(row_of(*loaded, 8, 69, static_cast<int>(name.size()) + 1), name + " ");
+    }
 }
 
 // At start the About text shows before the start world is loaded; the

@@ -28,12 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP"};
+const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP", "TOUR.YEB"};
 
 std::map<std::string, std::string> shipped_files() {
     std::map<std::string, std::string> files;
     for (const char* name : shipped_names) {
-        files[name] = folder_contents(YEB_SOURCE_DIR "/worlds")[name];
+        files[name] = folder_contents(YEB_SHIPPED_FOLDER)[name];
     }
     return files;
 }

@@ -32,7 +32,7 @@ std::string read_path(const fs::path& path) {
 
 std::map<std::string, std::string> shipped_world() {
     std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(YEB_SOURCE_DIR) / "worlds")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(YEB_SHIPPED_FOLDER)) {
         files[entry.path().filename().string()] = read_path(entry.path());
     }
     return files;

@@ -6,13 +6,19 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "test_support.h"
+
 #ifndef YEB_BINARY
 #error "YEB_BINARY must name the built program"
+#endif
+#ifndef YEB_WORLD_BINARY
+#error "YEB_WORLD_BINARY must name the built world tool"
 #endif
 
 namespace yeb::testing {
@@ -45,10 +51,11 @@ fs::path fresh_root() {
 }
 
 // Runs the built program with arguments in root/run, HOME being root/home.
-ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments) {
+ProgramRun run_in(const fs::path& root, const std::vector<std::string>& arguments,
+                  const char* program = YEB_BINARY) {
     fs::create_directories(root / "home");
     ProcessRequest request;
-    request.program = YEB_BINARY;
+    request.program = program;
     request.arguments = arguments;
     request.folder = (root / "run").string();
     request.home = (root / "home").string();
@@ -58,6 +65,38 @@ ProgramRun run_in(const fs::path& root, const std::vector<std::string>& argument
     run.standard_output = result.standard_output;
     run.standard_error = result.standard_error;
     return run;
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// With YEB_RECORD_RUNS naming a folder, every run leaves a copy of what it
+// did there (its dumps, sound log, output, exit code and every file of its
+// folder), named after the test, so that tools/golden.sh can compare whole
+// test suites' runs before and after a change that must not alter them.
+void record_run(const fs::path& root, const ProgramRun& run) {
+    const char* folder = std::getenv("YEB_RECORD_RUNS");
+    if (folder == nullptr || *folder == '\0') return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                       : std::string("outside-a-test");
+    replace_all(name, "/", "_");
+    static std::map<std::string, int> runs_of_test;
+    const fs::path destination =
+        fs::path(folder) / (name + "." + std::to_string(++runs_of_test[name]));
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    fs::copy(root, destination, fs::copy_options::recursive);
+    // The run's temporary folder differs from run to run; its name does not
+    // count.
+    for (const char* output : {"stdout", "stderr"}) {
+        std::string text = read_whole_file(destination / output);
+        replace_all(text, root.string(), "<root>");
+        write_whole_file(destination / output, text);
+    }
+    write_whole_file(destination / "exit_code", std::to_string(run.exit_code) + "\n");
 }
 
 // The code points of text, each as its UTF-8 bytes.
@@ -208,8 +247,10 @@ std::map<std::string, std::string> folder_contents(const std::string& folder) {
 
 ProgramRun run_program(const ProgramRunRequest& request) {
     const fs::path root = fresh_root();
-    for (const auto& [name, content] : request.files)
+    for (const auto& [name, content] : request.files) {
+        expect_world_text_round_trip(name, content);
         write_whole_file(root / "run" / name, content);
+    }
     std::vector<std::string> arguments = {"--folder", (root / "run").string(), "--headless"};
     if (request.recording.empty()) {
         write_whole_file(root / "script.txt", request.script);
@@ -234,6 +275,7 @@ ProgramRun run_program(const ProgramRunRequest& request) {
         std::string content = read_whole_file(root / "run" / name, &exists);
         if (exists) run.collected[name] = std::move(content);
     }
+    record_run(root, run);
     fs::remove_all(root);
     return run;
 }
@@ -241,6 +283,22 @@ ProgramRun run_program(const ProgramRunRequest& request) {
 ProgramRun run_program_with_arguments(const std::vector<std::string>& arguments) {
     const fs::path root = fresh_root();
     ProgramRun run = run_in(root, arguments);
+    record_run(root, run);
+    fs::remove_all(root);
+    return run;
+}
+
+ProgramRun run_world_tool(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& files,
+                          const std::vector<std::string>& collect) {
+    const fs::path root = fresh_root();
+    for (const auto& [name, content] : files) write_whole_file(root / "run" / name, content);
+    ProgramRun run = run_in(root, arguments, YEB_WORLD_BINARY);
+    for (const std::string& name : collect) {
+        bool exists = false;
+        std::string content = read_whole_file(root / "run" / name, &exists);
+        if (exists) run.collected[name] = std::move(content);
+    }
     fs::remove_all(root);
     return run;
 }

@@ -67,11 +67,18 @@ struct ProgramRun {
 
 // Runs yeb --headless --script ... --seed N --dump ... --sound-log ... in a
 // fresh folder that holds only request.files, named as the game folder, and
-// removes the folder again.
+// removes the folder again. Every world file among the files must come back
+// byte for byte from its text.
 ProgramRun run_program(const ProgramRunRequest& request);
 
 // Runs yeb with exactly these arguments in a fresh empty folder.
 ProgramRun run_program_with_arguments(const std::vector<std::string>& arguments);
+
+// Runs yeb-world with exactly these arguments in a fresh folder that holds
+// only files, and reads back the files named in collect.
+ProgramRun run_world_tool(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& files = {},
+                          const std::vector<std::string>& collect = {});
 
 // --- Screen dumps --------------------------------------------------------------------
 

@@ -586,8 +586,7 @@ TEST_F(FloodFillTest, AWallFillFollowsOnlyCellsOfTheTargetColour) {
 
 TEST_F(FloodFillTest, APlotThatChangesNothingDoesNotSpread) {
     // The player's cell refuses the plot.
-    board.actors[0].x = 15;
-    board.actors[0].y = 7;
+    set_actor_position(0, 15, 7);
     board.tiles[30][12] = Tile{kind_empty, 0};
     board.tiles[15][7] = Tile{kind_player, 0x1F};
     flood_fill(15, 7, board.tiles[15][7]);

@@ -45,8 +45,7 @@ class MachineryTest : public PlayTest {
     static void move_player_to(int16_t x, int16_t y) {
         Actor& player = board.actors[0];
         board.tiles[player.x][player.y] = Tile{kind_empty, 0};
-        player.x = static_cast<uint8_t>(x);
-        player.y = static_cast<uint8_t>(y);
+        set_actor_position(0, x, y);
         board.tiles[x][y] = Tile{kind_player, element_table[kind_player].colour};
     }
 

@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP"};
+const char* const shipped_names[] = {"ABOUT.HLP",   "DEMO.YEB", "EDITOR.HLP",
+                                     "FOUNDRY.YEB", "GAME.HLP", "LANTERN.YEB",
+                                     "PUZZLES.YEB", "TOUR.YEB", "YEB.DAT"};
 
 class Installing : public ::testing::Test {
   protected:
@@ -43,16 +45,16 @@ class Installing : public ::testing::Test {
 
     // The tree under usr (a prefix) holds every installed file.
     void expect_installed_tree(const fs::path& usr) {
-        const std::map<std::string, std::string> sources =
-            folder_contents(YEB_SOURCE_DIR "/worlds");
+        const std::map<std::string, std::string> shipped = folder_contents(YEB_SHIPPED_FOLDER);
         const std::map<std::string, std::string> data =
             folder_contents((usr / "share/yeb").string());
         for (const char* name : shipped_names) {
             EXPECT_EQ(data.count(name), 1u) << name;
-            EXPECT_TRUE(data.count(name) && data.at(name) == sources.at(name)) << name;
+            EXPECT_TRUE(data.count(name) && data.at(name) == shipped.at(name)) << name;
         }
         EXPECT_EQ(data.size(), std::size(shipped_names));
         EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb"));
+        EXPECT_TRUE(fs::is_regular_file(usr / "bin/yeb-world"));
         EXPECT_EQ(folder_contents((usr / "share/applications").string())["yeb.desktop"],
                   folder_contents(YEB_SOURCE_DIR "/packaging")["yeb.desktop"]);
         const std::string manual = folder_contents((usr / "share/man/man6").string())["yeb.6.gz"];

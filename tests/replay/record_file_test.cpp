@@ -144,5 +144,38 @@ TEST(RecordFile, DamagedRecordingsAreRefusedWithTheirLine) {
     }
 }
 
+TEST(RecordFile, MouseEventsReadBackInTheirTurnAmongTheKeys) {
+    using platform::MouseAction;
+    using platform::MouseEvent;
+    const MouseEvent events[] = {{MouseAction::press, 10, 5, 0},
+                                 {MouseAction::drag, 79, 24, 0},
+                                 {MouseAction::release, 0, 0, 0},
+                                 {MouseAction::right_press, 3, 4, 0},
+                                 {MouseAction::wheel, 0, 0, -3}};
+    const char* const words[] = {"press 10 5", "drag 79 24", "release 0 0", "rclick 3 4", "wheel -3"};
+    for (size_t i = 0; i < std::size(events); ++i) EXPECT_EQ(format_mouse(events[i]), words[i]);
+
+    std::string text = small_recording;
+    text.replace(text.find("key 91+36789"), 0, "mouse 60+0 press 10 5\nmouse 70+0 wheel -3\n");
+    std::string error;
+    const std::optional<Recording> recording = parse_recording(text, error);
+    ASSERT_TRUE(recording) << error;
+    ASSERT_EQ(recording->keys.size(), 4u);
+    EXPECT_FALSE(recording->keys[0].is_mouse);
+    EXPECT_TRUE(recording->keys[1].is_mouse);
+    EXPECT_EQ(recording->keys[1].mouse, events[0]);
+    EXPECT_EQ(recording->keys[1].time_us, *parse_stamp("60+0"));
+    EXPECT_EQ(recording->keys[2].mouse, events[4]);
+    EXPECT_FALSE(recording->keys[3].is_mouse);
+
+    for (const char* bad : {"mouse 60+0 press 80 5", "mouse 60+0 press 10", "mouse 60+0 tap 1 1",
+                            "mouse 60+0 wheel 0", "mouse 60+0 wheel"}) {
+        std::string damaged = small_recording;
+        damaged.replace(damaged.find("key 91+36789"), 0, std::string(bad) + "\n");
+        EXPECT_FALSE(parse_recording(damaged, error).has_value()) << bad;
+        EXPECT_EQ(error, "line 12: a bad mouse record") << bad;
+    }
+}
+
 }  // namespace
 }  // namespace yeb::replay

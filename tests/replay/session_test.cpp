@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -35,12 +36,21 @@ class TypingFrontend : public Backend {
   public:
     std::vector<std::vector<uint8_t>> keys_to_type;  // one key each: a byte, or 0 and a scan code
     std::vector<bool> shifted;
+    // Used after the key of the same place in keys_to_type, when one is given.
+    std::vector<std::optional<platform::MouseEvent>> mouse_after_key;
     int sleeps_between_keys = 5;
+    // Types the next key whenever asked with none waiting, instead of after
+    // sleeps, for tests that must not depend on how long the sleeps take.
+    bool types_when_asked = false;
     int sleeps = 0;
     int64_t slept_ms = 0;
     int ticks_started = 0;
 
-    bool key_waiting() override { return !keyboard_.empty(); }
+    bool key_waiting() override {
+        if (types_when_asked && keyboard_.empty()) type_next();
+        return !keyboard_.empty();
+    }
+    size_t typed() const { return typed_; }
     uint8_t next_key_byte() override {
         const auto [byte, shift] = keyboard_.front();
         keyboard_.pop_front();
@@ -48,6 +58,13 @@ class TypingFrontend : public Backend {
         return byte;
     }
     bool shift_held() override { return shift_; }
+    // The mouse is used after the keys typed before it have been read.
+    bool next_mouse_event(platform::MouseEvent& event) override {
+        if (!keyboard_.empty() || mouse_.empty()) return false;
+        event = mouse_.front();
+        mouse_.pop_front();
+        return true;
+    }
     void speaker_on(uint16_t) override {}
     void speaker_off() override {}
     void delay_ms(int milliseconds) override { sleep_ms(milliseconds); }
@@ -55,10 +72,7 @@ class TypingFrontend : public Backend {
         ++sleeps;
         slept_ms += milliseconds;
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        if (sleeps % sleeps_between_keys == 0 && typed_ < keys_to_type.size()) {
-            for (uint8_t byte : keys_to_type[typed_]) keyboard_.push_back({byte, shifted[typed_]});
-            ++typed_;
-        }
+        if (sleeps % sleeps_between_keys == 0) type_next();
     }
     void wait_for_key_or(int milliseconds) override { sleep_ms(milliseconds); }
     platform::TimeOfDay time_of_day() override { return {}; }
@@ -66,7 +80,17 @@ class TypingFrontend : public Backend {
     void stop_periodic_tick() override {}
 
   private:
+    void type_next() {
+        if (typed_ >= keys_to_type.size()) return;
+        for (uint8_t byte : keys_to_type[typed_]) keyboard_.push_back({byte, shifted[typed_]});
+        if (typed_ < mouse_after_key.size() && mouse_after_key[typed_]) {
+            mouse_.push_back(*mouse_after_key[typed_]);
+        }
+        ++typed_;
+    }
+
     std::deque<std::pair<uint8_t, bool>> keyboard_;
+    std::deque<platform::MouseEvent> mouse_;
     bool shift_ = false;
     size_t typed_ = 0;
 };
@@ -88,6 +112,28 @@ int three_keys_program(const std::vector<std::string>&) {
     return 0;
 }
 
+// Shows the first three keys or mouse events read, each with the tick count
+// of the moment it was read.
+int three_inputs_program(const std::vector<std::string>&) {
+    init_screen();
+    init_sound();
+    init_input();
+    for (int row = 0; row < 3;) {
+        read_input();
+        if (!input_came()) {
+            platform::backend().wait_for_key_or(100);
+            continue;
+        }
+        const std::string what =
+            input_key != 0 ? std::to_string(input_key)
+                           : "mouse " + std::to_string(input_mouse.column) + "," +
+                                 std::to_string(input_mouse.row);
+        write_text_at(0, row++, 0x1F, what + " " + std::to_string(timer_ticks.load()));
+    }
+    restore_timer_interrupt();
+    return 0;
+}
+
 std::string top_rows() {
     std::string text;
     for (int row = 0; row < 3; ++row) {
@@ -99,6 +145,21 @@ std::string top_rows() {
 
 class SessionTest : public testing::FolderTest {
   protected:
+    // Replays the recording with the program on the headless clock; the rows
+    // the program shows then.
+    std::string replayed_rows(Recording recording, int (*program)(const std::vector<std::string>&)) {
+        HeadlessBackend headless;
+        Replayer replayer(std::move(recording));
+        replayer.attach(headless);
+        platform::install_backend(&headless);
+        init_screen();
+        EXPECT_EQ(program({}), 0);
+        EXPECT_EQ(replayer.program_ended(headless.now_us()), 0) << replayer.report();
+        replayer.detach();
+        platform::install_backend(&backend);
+        return top_rows();
+    }
+
     void TearDown() override {
         fixed_random_seed.reset();
         platform::watch_files(nullptr);
@@ -134,28 +195,54 @@ TEST_F(SessionTest, ASessionTypedInRealTimeReplaysExactlyOnTheHeadlessClock) {
     ASSERT_EQ(recording->keys.size(), 3u);
     EXPECT_TRUE(recording->keys[1].shift);
 
-    HeadlessBackend headless;
-    Replayer replayer(std::move(*recording));
-    replayer.attach(headless);
-    platform::install_backend(&headless);
-    init_screen();
-    EXPECT_EQ(three_keys_program({}), 0);
-    EXPECT_EQ(replayer.program_ended(headless.now_us()), 0) << replayer.report();
-    replayer.detach();
-    EXPECT_EQ(top_rows(), recorded_rows);
-    platform::install_backend(&backend);
+    EXPECT_EQ(replayed_rows(std::move(*recording), three_keys_program), recorded_rows);
+}
+
+TEST_F(SessionTest, TheMouseIsRecordedAmongTheKeysAndReplayedInItsTurn) {
+    TypingFrontend person;
+    person.keys_to_type = {{'a'}, {'b'}};
+    person.shifted = {false, false};
+    person.mouse_after_key = {platform::MouseEvent{platform::MouseAction::press, 12, 7, 0}};
+    std::string recorded_rows;
+    {
+        PacedBackend paced(person, PacedBackend::Keys::from_frontend);
+        Recorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.start("mouse.rec", RecordingHeader{{}, 5}, paced, error)) << error;
+        platform::install_backend(&paced);
+        EXPECT_EQ(three_inputs_program({}), 0);
+        recorder.finish("quit");
+        recorded_rows = top_rows();
+    }
+    // The key, then the mouse used after it, then the next key.
+    std::istringstream rows(recorded_rows);
+    std::string row;
+    std::vector<std::string> firsts;
+    while (std::getline(rows, row)) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        firsts.push_back(row.substr(0, row.rfind(' ')));  // without the tick count
+    }
+    EXPECT_EQ(firsts, (std::vector<std::string>{"97", "mouse 12,7", "98"})) << recorded_rows;
+
+    std::string error;
+    std::optional<Recording> recording = parse_recording(read_file("mouse.rec"), error);
+    ASSERT_TRUE(recording) << error;
+    ASSERT_EQ(recording->keys.size(), 3u);
+    EXPECT_TRUE(recording->keys[1].is_mouse);
+
+    EXPECT_EQ(replayed_rows(std::move(*recording), three_inputs_program), recorded_rows);
 }
 
 TEST_F(SessionTest, AReplayShownInAFrontendIgnoresWhatIsTypedMeanwhileButEscape) {
     TypingFrontend person;
     person.keys_to_type = {{'q'}, {27}, {0, 0x48}};
     person.shifted = {false, false, false};
-    person.sleeps_between_keys = 1;
+    person.types_when_asked = true;
     PacedBackend paced(person, PacedBackend::Keys::ignored);
     int escapes = 0;
     paced.on_escape = [&] { ++escapes; };
-    for (int i = 0; i < 6; ++i) paced.sleep_ms(5);  // each sleep lets one key be typed
-    ASSERT_GE(person.sleeps, 3);
+    for (int i = 0; i < 6; ++i) paced.sleep_ms(5);  // the clock moves: the frontend is asked
+    ASSERT_EQ(person.typed(), 3u);
     EXPECT_FALSE(paced.key_waiting());
     EXPECT_FALSE(person.key_waiting());  // taken from the frontend and dropped
     EXPECT_EQ(escapes, 1);

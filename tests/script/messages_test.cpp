@@ -154,5 +154,21 @@ TEST_F(MessagesTest, BoundObjectsShareZappedLabels) {
     EXPECT_EQ(program_text(second), "#end\r'hello\r");
 }
 
+// Label searches are remembered with the text; switching a label off or on
+// changes the text, and the next message finds what the text holds now.
+TEST_F(MessagesTest, AZappedOrRestoredLabelIsSearchedAnew) {
+    const int16_t twice = add_object(13, 10, "#end\r:ping\r#end\r:ping\r#end\r");
+    const int16_t first_label = 4;
+    const int16_t second_label = 15;
+    EXPECT_TRUE(send_message(twice, "PING"));
+    EXPECT_EQ(board.actors[twice].program_pos, first_label);
+    zap_label(twice, "PING");
+    EXPECT_TRUE(send_message(twice, "PING"));
+    EXPECT_EQ(board.actors[twice].program_pos, second_label);
+    restore_label(twice, "PING");
+    EXPECT_TRUE(send_message(twice, "PING"));
+    EXPECT_EQ(board.actors[twice].program_pos, first_label);
+}
+
 }  // namespace
 }  // namespace yeb

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <ostream>
 #include <set>
 #include <string>
@@ -344,6 +346,67 @@ TEST_F(ProgramReaderTest, TheLastSlotHoldingANameWins) {
     set_flag(std::string(30, 'L'));
     EXPECT_EQ(world_state.flags[1].view(), std::string(20, 'L'));
     EXPECT_EQ(find_flag(std::string(30, 'L')), 1);
+}
+
+// Words, numbers and lines are read over the text's bytes at once; they must
+// read exactly what reading one character after another reads: the same
+// word, character, number and position, from every start, in texts of
+// spaces, letters, digits, colons, other characters, carriage returns and
+// zero bytes, a declared length shorter than the block included.
+TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
+    std::mt19937 random(7);
+    constexpr char letters[] = "  aZq_:9# \r\0-x";
+    const std::string_view alphabet(letters, sizeof letters - 1);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int size = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+        const int16_t object = add_object(10, 10, text);
+        board.actors[object].program_len =
+            static_cast<int16_t>(size - static_cast<int>(random() % 3));
+        for (int16_t start = -1; start <= size + 1; ++start) {
+            // The character-by-character reading of a word.
+            int16_t expected_position = start;
+            std::string expected_word;
+            do {
+                read_char(object, expected_position);
+            } while (current_char == ' ');
+            uint8_t c =
+                current_char >= 'a' && current_char <= 'z' ? current_char - 32 : current_char;
+            const auto word_character = [](uint8_t ch) {
+                return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ':' ||
+                       ch == '_';
+            };
+            if (!(c >= '0' && c <= '9')) {
+                while (word_character(c)) {
+                    if (expected_word.size() < 20) expected_word += static_cast<char>(c);
+                    read_char(object, expected_position);
+                    c = current_char >= 'a' && current_char <= 'z' ? current_char - 32
+                                                                   : current_char;
+                }
+            }
+            if (expected_position > 0) expected_position -= 1;
+
+            int16_t position = start;
+            read_word(object, position);
+            ASSERT_EQ(current_word, expected_word) << "text " << round << " from " << start;
+            EXPECT_EQ(current_char, c) << "text " << round << " from " << start;
+            EXPECT_EQ(position, expected_position) << "text " << round << " from " << start;
+
+            int16_t line_position = start;
+            int16_t expected_line_position = start;
+            uint8_t expected_char = 0;
+            do {
+                read_char(object, expected_line_position);
+                expected_char = current_char;
+            } while (current_char != 0 && current_char != carriage_return);
+            skip_line(object, line_position);
+            EXPECT_EQ(line_position, expected_line_position)
+                << "text " << round << " from " << start;
+            EXPECT_EQ(current_char, expected_char);
+        }
+        remove_actor(object);
+    }
 }
 
 }  // namespace

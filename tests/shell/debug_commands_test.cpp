@@ -283,8 +283,7 @@ TEST_F(DebugCommandTest, ZapClearsTheFourNeighboursAndDestroysAnObject) {
 
 TEST_F(DebugCommandTest, ZapInACornerLeavesTheEdgeRingAlone) {
     board.tiles[30][12] = Tile{kind_empty, 0};
-    board.actors[0].x = 1;
-    board.actors[0].y = 1;
+    set_actor_position(0, 1, 1);
     put_tile(1, 1, kind_player);
     put_tile(2, 1, kind_normal, 0x0E);
     put_tile(1, 2, kind_normal, 0x0E);

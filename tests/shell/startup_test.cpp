@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/input.h"
@@ -125,12 +126,27 @@ TEST_F(StartupTest, CellOrderHoldsEveryPlayfieldCellOnce) {
     }
 }
 
-TEST_F(StartupTest, WorldTableRowsPadTheNameTo11Characters) {
+// The table names exactly the worlds the build ships (the world files of
+// its data folder), each by a line of the name padded to 11 and a title.
+TEST_F(StartupTest, TheWorldTableTitlesEveryShippedWorld) {
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(YEB_SHIPPED_FOLDER)) {
+        if (entry.path().extension() == ".YEB") shipped.insert(entry.path().stem().string());
+    }
+    ASSERT_FALSE(shipped.empty());
+
     fill_world_table();
-    EXPECT_EQ(world_table_count, 7);
-    EXPECT_EQ(world_table[0].file_name.view(), "DEMO");
-    EXPECT_EQ(world_table[0].display_line.view().substr(0, 11), "DEMO       ");
-    EXPECT_GT(world_table[0].display_line.size(), 11);
+    std::set<std::string> tabled;
+    for (int i = 0; i < world_table_count; ++i) {
+        const std::string name = world_table[i].file_name.str();
+        const std::string_view line = world_table[i].display_line.view();
+        tabled.insert(name);
+        ASSERT_LE(name.size(), 10u) << name;
+        EXPECT_EQ(line.substr(0, 11), name + std::string(11 - name.size(), ' ')) << name;
+        EXPECT_GT(line.size(), 11u) << name << ": no title";
+        EXPECT_NE(line[11], ' ') << name;
+    }
+    EXPECT_EQ(tabled, shipped);
 }
 
 TEST_F(StartupTest, StartProgramShowsTheTitleBoardAndEndsCleanly) {

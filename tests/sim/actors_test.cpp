@@ -5,8 +5,10 @@
 #include "elements/element_table.h"
 #include "platform/screen.h"
 #include "sim/rendering.h"
+#include "world/packing.h"
 
 #include <cstdlib>
+#include <utility>
 #include "test_support.h"
 
 namespace yeb {
@@ -104,8 +106,7 @@ TEST_F(ActorsTest, ASharedTextLivesUntilTheLastSharerGoes) {
 
 TEST_F(ActorsTest, ActorIndexAtFindsTheLowestIndex) {
     fill_to(2);
-    board.actors[2].x = board.actors[1].x;
-    board.actors[2].y = board.actors[1].y;
+    set_actor_position(2, board.actors[1].x, board.actors[1].y);
     EXPECT_EQ(actor_index_at(board.actors[1].x, board.actors[1].y), 1);
     EXPECT_EQ(actor_index_at(30, 12), 0);
     EXPECT_EQ(actor_index_at(59, 24), -1);
@@ -242,6 +243,53 @@ TEST_F(RemovalGuardTest, ThePlayerAndIndicesOutsideTheListAreNeverRemoved) {
     for (const int16_t i : {0, -1, 2, 151}) remove_actor(i);
     EXPECT_EQ(board.actor_count, 1);
     EXPECT_EQ(board.actors[0].x, 30);
+}
+
+// The map by cell must name, after any mix of the operations, the same actor
+// as a search of the list: the lowest index on the cell, or none. Cells are
+// drawn from a small area so that actors often share one.
+TEST_F(ActorsTest, TheMapByCellAlwaysMatchesASearchOfTheList) {
+    std::srand(11);
+    const auto random_cell = [] {
+        return std::pair<int16_t, int16_t>(static_cast<int16_t>(20 + std::rand() % 6),
+                                           static_cast<int16_t>(8 + std::rand() % 4));
+    };
+    const auto search = [](int16_t x, int16_t y) -> int16_t {
+        for (int16_t i = 0; i <= board.actor_count; ++i) {
+            if (board.actors[i].x == x && board.actors[i].y == y) return i;
+        }
+        return -1;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const auto [x, y] = random_cell();
+        switch (std::rand() % 4) {
+            case 0:
+                add_actor(x, y, kind_lion, 0x0C, 2, blank_actor);
+                break;
+            case 1:
+                if (board.actor_count > 0)
+                    remove_actor(static_cast<int16_t>(1 + std::rand() % board.actor_count));
+                break;
+            case 2:
+                move_actor(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), x, y);
+                break;
+            default:
+                set_actor_position(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), x,
+                                   y);
+                break;
+        }
+        for (int16_t cx = 19; cx <= 26; ++cx) {
+            for (int16_t cy = 7; cy <= 12; ++cy) {
+                ASSERT_EQ(actor_index_at(cx, cy), search(cx, cy)) << "after step " << step;
+            }
+        }
+    }
+    // Unpacking makes the map anew from the stored list.
+    ASSERT_TRUE(pack_board());
+    unpack_board(world_state.current_board);
+    for (int16_t cx = 19; cx <= 26; ++cx) {
+        for (int16_t cy = 7; cy <= 12; ++cy) EXPECT_EQ(actor_index_at(cx, cy), search(cx, cy));
+    }
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_P(FireTest, PointBlankAndOpenShots) {
     // moved there when the target is the player.
     if (c.target == kind_player) {
         board.tiles[30][12] = Tile{kind_empty, 0};
-        board.actors[0].x = 21;
+        set_actor_position(0, 21, 12);
         board.tiles[21][12] = Tile{kind_player, 0x1F};
     } else if (element_table[c.target].cycle >= 0) {
         add(21, 12, c.target);

@@ -132,6 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TickLengthTest, ::testing::Values(0, 1, 4, 8),
 
 // --- Turn order --------------------------------------------------------------------------
 
+// Cycles of every size, neighbours sharing a cycle or not, and cycles
+// beyond the small ones and below zero: each actor acts exactly in the ticks
+// where its index and the tick agree modulo its cycle.
+TEST_F(PlayLoopTest, MixedCyclesEachActInTheirOwnTicks) {
+    game_speed = 0;
+    const int16_t stopper = add(2, kind_tiger, 1);
+    const int16_t cycles[] = {1, 2, 2, 2, 3, 5, 5, 0, 7, 32, 33, 100, 1, -3, -3, 4, 4, 4, 31, 2};
+    std::vector<int16_t> actors;
+    int16_t x = 3;
+    for (const int16_t cycle : cycles) actors.push_back(add(x++, kind_lion, cycle));
+    play_ticks(430);  // past the tick counter's wrap from 420 to 1
+
+    const std::vector<Turn> ticks = turns_of(stopper);
+    ASSERT_EQ(ticks.size(), 430u);
+    for (size_t a = 0; a < actors.size(); ++a) {
+        const int16_t index = actors[a];
+        const int cycle = cycles[a];
+        std::vector<int16_t> expected;
+        // The stopper ends the run in its last turn, before the others' turns.
+        for (size_t i = 0; i + 1 < ticks.size(); ++i) {
+            if (cycle != 0 && index % cycle == ticks[i].tick % cycle)
+                expected.push_back(ticks[i].tick);
+        }
+        std::vector<int16_t> seen;
+        for (const Turn& t : turns_of(index)) seen.push_back(t.tick);
+        EXPECT_EQ(seen, expected) << "actor " << index << " with cycle " << cycle;
+    }
+}
+
 TEST_F(PlayLoopTest, AnActorActsInTheTicksWhereItsIndexAndTheTickAgreeModuloItsCycle) {
     game_speed = 0;
     const int16_t stopper = add(5, kind_tiger, 1);

@@ -41,8 +41,7 @@ class TransitionTest : public testing::PlayTest {
     static void place_player(int16_t x, int16_t y) {
         Actor& player = board.actors[0];
         board.tiles[player.x][player.y] = Tile{kind_empty, 0};
-        player.x = static_cast<uint8_t>(x);
-        player.y = static_cast<uint8_t>(y);
+        set_actor_position(0, x, y);
         board.tiles[x][y] = Tile{kind_player, 0x1F};
     }
     void walk(uint8_t key) {
@@ -233,10 +232,8 @@ TEST_F(PassageTest, WithTwoMatchesInOneColumnTheLowerWins) {
 TEST_F(PassageTest, WithoutAMatchThePlayerStaysWhereItWasOnAnEmptyCell) {
     make_board(1, [] {
         put_passage(10, 5, 0x2F, 0);
-        Actor& player = board.actors[0];
         board.tiles[30][12] = Tile{kind_empty, 0};
-        player.x = 22;
-        player.y = 7;
+        set_actor_position(0, 22, 7);
         board.tiles[22][7] = Tile{kind_player, 0x1F};
     });
     put_passage(31, 12, 0x1F, 1);

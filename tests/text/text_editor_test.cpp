@@ -276,6 +276,16 @@ TEST_F(TextEditorTest, EditingStartsAtLineOneInInsertModeEachTime) {
     EXPECT_EQ(lines_of(window), (Lines{"Xone", "two"}));
 }
 
+TEST_F(TextEditorTest, ACallerCanSendTheAuthorToALine) {
+    TextWindow window = window_of({"one", "two", "three"});
+    open_window(window);
+    type_keys({'X', key_escape, 'Y', key_escape});
+    edit_text(window, 2);
+    EXPECT_EQ(window.current_line, 2);
+    edit_text(window, 40);  // past the text: its last line
+    EXPECT_EQ(lines_of(window), (Lines{"one", "Xtwo", "Ythree"}));
+}
+
 // --- The screen ----------------------------------------------------------------------
 
 TEST_F(TextEditorTest, ShowsTheInsertModeAfterTheSidebarLabel) {

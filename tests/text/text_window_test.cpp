@@ -414,6 +414,85 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
+// --- The mouse --------------------------------------------------------------------
+
+// One thing the user does: a key, or the mouse pressed on a screen cell or
+// its wheel turned.
+struct Gesture {
+    uint8_t key = 0;
+    platform::MouseEvent mouse;
+};
+
+Gesture press_on(int16_t column, int16_t row) {
+    return Gesture{0, platform::MouseEvent{platform::MouseAction::press, column, row, 0}};
+}
+Gesture wheel_by(int16_t notches) {
+    return Gesture{0, platform::MouseEvent{platform::MouseAction::wheel, 0, 0, notches}};
+}
+Gesture key(uint8_t code) {
+    return Gesture{code, {}};
+}
+
+std::vector<std::string> counted_lines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+    return lines;
+}
+
+struct MouseCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int start;
+    bool selection;
+    std::vector<Gesture> gestures;
+    int expected_line;
+    bool cancelled;
+    std::string label;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowMouseTest : public RunWindowTest, public ::testing::WithParamInterface<MouseCase> {};
+
+// The current line is on row 13; the text shows on rows 6..20, columns 5..54.
+TEST_P(WindowMouseTest, ClicksChooseLinesAndTheWheelScrolls) {
+    const MouseCase& c = GetParam();
+    TextWindow window = window_of(c.lines, c.start);
+    for (const Gesture& gesture : c.gestures) {
+        if (gesture.key != 0) {
+            backend.type_key(gesture.key);
+        } else {
+            backend.use_mouse(gesture.mouse);
+        }
+    }
+    run_text_window(window, c.selection, false);
+    EXPECT_TRUE(backend.keyboard_empty());
+    EXPECT_EQ(window.current_line, c.expected_line);
+    EXPECT_EQ(window_cancelled, c.cancelled);
+    EXPECT_EQ(window.selected_label.view(), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, WindowMouseTest,
+    ::testing::Values(
+        MouseCase{"AClickedLinkIsChosen", {"plain", "!yes;Yes", "!no;No"}, 1, true,
+                  {press_on(20, 15)}, 3, false, "no"},
+        MouseCase{"AClickMarksAPlainLineAndASecondClickTakesIt", counted_lines(5), 1, true,
+                  {press_on(30, 15), press_on(30, 13)}, 3, false, ""},
+        MouseCase{"AClickedLinkJumpsToItsLabel", loop_text, 2, false,
+                  {press_on(10, 12), key(key_escape)}, 4, true, ""},
+        MouseCase{"TheWheelScrollsThreeLinesANotch", counted_lines(40), 1, false,
+                  {wheel_by(2), wheel_by(-1), key(key_escape)}, 4, true, ""},
+        MouseCase{"TheWheelStopsAtTheEnds", counted_lines(5), 2, false,
+                  {wheel_by(-3), key(key_escape)}, 1, true, ""},
+        MouseCase{"ClicksBesideTheTextDoNothing", counted_lines(5), 1, true,
+                  {press_on(30, 4), press_on(30, 12), press_on(70, 14), press_on(30, 21),
+                   key(key_escape)},
+                  1, true, ""}),
+    [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
+
 TEST_F(RunWindowTest, AShiftedSideStepActsAsEnter) {
     TextWindow window = window_of({"!yes;Yes"});
     run(window, {key_right}, true, false, true);

@@ -1,6 +1,7 @@
 // The page in a real headless Chromium: the title screen in the grid and in
-// the picture, keys that start play and move the player, a saved game that
-// outlives a reload, and a world opened through the page's button.
+// the picture, keys that start play and move the player, a held key that
+// stops at its release, a saved game that outlives a reload, and a world
+// opened through the page's button.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -8,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { PNG } from 'pngjs';
 
-import { launchChromium, readScreen, screenHas, serveSite, sourceDir, waitForScreen } from './browser.mjs';
+import { launchChromium, readScreen, screenHas, serveSite, siteDir, waitForScreen } from './browser.mjs';
 
 // The 16 colours of the text screen, 0xRRGGBB in attribute order.
 const palette = [
@@ -85,6 +86,32 @@ async function playAndStepEast(page) {
   });
   const now = playerCells(moved);
   return now.find((to) => before.some((from) => to.x === from.x + 1 && to.y === from.y));
+}
+
+// From the title screen into the editor on a new board of that title;
+// returns where on the page the middle of a screen cell is.
+async function editNewBoard(page, title) {
+  await page.keyboard.press('e');
+  await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
+  await page.keyboard.type(title);
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, 'the editor',
+    (screen) => screenHas('YEB Editor')(screen) && !screenHas("Room's Title:")(screen));
+  const box = await page.locator('#screen').boundingBox();
+  return (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+}
+
+// Holds a key as a keyboard does: a key-down, then after a delay an
+// auto-repeated key-down (event.repeat) 30 times a second, then the key-up.
+async function holdKey(page, key, milliseconds) {
+  const start = Date.now();
+  await page.keyboard.down(key);
+  await page.waitForTimeout(500);
+  while (Date.now() - start < milliseconds) {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(33);
+  }
+  await page.keyboard.up(key);
 }
 
 // The colour of the screenshot's pixel at the middle of a cell.
@@ -212,7 +239,7 @@ describe('the page', () => {
 
   test('plays a world opened through its file button, also from the address', () => inContext({}, async (context) => {
     // The shipped world under another name, which its header carries too.
-    const world = Buffer.from(readFileSync(join(sourceDir, 'worlds/DEMO.YEB')));
+    const world = Buffer.from(readFileSync(join(siteDir, '../share/yeb/DEMO.YEB')));
     const name = 'OPENED';
     const nameAt = 4 + 25;  // the world name in the stored world state
     world[nameAt] = name.length;
@@ -243,6 +270,80 @@ describe('the page', () => {
     await page.goto(server.url + `index.html?world=${name}`);
     await reachTitle(page, name);
     await playAndStepEast(page);
+    assert.deepEqual(page.errors, []);
+  }));
+
+  test('stops a held arrow\'s walk when it is released', (t) => inContext({}, async (context) => {
+    const page = await openPage(context);
+    await reachTitle(page);
+    // A new board in the editor is empty within its border; F5 plays it with
+    // the player at the cursor, here at its left edge.
+    const at = await editNewBoard(page, 'Walk');
+    await page.mouse.click(...at(2, 12));
+    await page.keyboard.press('F5');
+    const playing = await waitForScreen(page, 'the player at the cursor',
+      (screen) => playerCells(screen).some((cell) => cell.x === 2 && cell.y === 12));
+    assert.ok(screenHas('Pausing...')(playing));
+    await page.evaluate(() => {
+      window.repeatsSeen = 0;
+      window.addEventListener('keydown', (event) => { if (event.repeat) window.repeatsSeen += 1; });
+    });
+    const column = async () => {
+      const cells = playerCells(await readScreen(page)).filter((cell) => cell.y === 12);
+      assert.equal(cells.length, 1, 'the player is not on its row');
+      return cells[0].x;
+    };
+
+    await holdKey(page, 'ArrowRight', 1500);
+    const atRelease = await column();
+    await page.waitForTimeout(1500);
+    const afterwards = await column();
+    t.diagnostic(`cells walked: ${atRelease - 2} while held, ${afterwards - atRelease} after the release`);
+    assert.ok(await page.evaluate(() => window.repeatsSeen) >= 20, 'the page saw too few auto-repeats');
+    assert.ok(atRelease - 2 >= 8, `the player walked only ${atRelease - 2} cells while the key was held`);
+    // A repeat read just before the release may still make its step.
+    assert.ok(afterwards - atRelease <= 1, `the player walked ${afterwards - atRelease} cells after the release`);
+    assert.deepEqual(page.errors, []);
+  }));
+
+  test('takes the mouse: the editor\'s cursor, drawing and picking up, a help window\'s wheel and links', () => inContext({}, async (context) => {
+    const page = await openPage(context);
+    await reachTitle(page);
+    const at = await editNewBoard(page, 'Mouse');
+    const glyph = (screen, x, y) => screen.characters[y].charCodeAt(x);
+
+    // A click moves the cursor, and Space plots a yellow solid wall there.
+    await page.mouse.click(...at(9, 4));
+    await page.keyboard.press('Space');
+    await waitForScreen(page, 'a wall where the mouse clicked', (screen) => glyph(screen, 9, 4) === fullBlock);
+    // A drag draws along the cells it passes.
+    await page.mouse.move(...at(20, 7));
+    await page.mouse.down();
+    await page.mouse.move(...at(26, 7), { steps: 12 });
+    await page.mouse.up();
+    await waitForScreen(page, 'a wall along the drag', (screen) => {
+      for (let x = 20; x <= 26; ++x) if (glyph(screen, x, 7) !== fullBlock) return false;
+      return glyph(screen, 27, 7) !== fullBlock;
+    });
+    // The right button picks up a cell of the board's normal border wall into
+    // the copy slot, which then plots it.
+    await page.mouse.click(...at(0, 10), { button: 'right' });
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('p');
+    await page.mouse.click(...at(40, 10));
+    await page.keyboard.press('Space');
+    const normalWall = 0xB2;
+    await waitForScreen(page, 'the copied wall plotted', (screen) => glyph(screen, 40, 10) === normalWall);
+
+    // In the help, the wheel scrolls two notches (six lines) down, so that the
+    // first link shows three rows below the middle; a click on it follows it
+    // to its heading.
+    await page.keyboard.press('h');
+    await waitForScreen(page, 'the editor help', screenHas('World editor help'));
+    await page.mouse.move(...at(30, 13));
+    await page.mouse.wheel(0, 200);
+    await waitForScreen(page, 'the first link', (screen) => screen.characters[16].includes('The board and the cursor'));
+    await page.mouse.click(...at(20, 16));
+    await waitForScreen(page, 'the linked part', (screen) => screen.characters[14].includes('The board and the cursor'));
     assert.deepEqual(page.errors, []);
   }));
 });

@@ -24,8 +24,9 @@ class WorldChooserTest : public testing::FolderTest {
     void SetUp() override {
         FolderTest::SetUp();
         fill_world_table();
-        // Files named like a shipped world, with a space, and a saved game.
-        for (const char* name : {"DEMO", "OTHER", "MY WORLD"}) save_titled(name, ".YEB");
+        // Files named like a shipped world, with a space, in lower case, and
+        // a saved game.
+        for (const char* name : {"OTHER", "apple", "DEMO", "MY WORLD"}) save_titled(name, ".YEB");
         save_titled("GAME1", ".SAV");
         new_world();
         board.title = "In memory";
@@ -83,8 +84,12 @@ class ChooseWorldTest : public WorldChooserTest,
 
 TEST_P(ChooseWorldTest, ListsTheFolderAndLoadsThePick) {
     const ChooserCase& c = GetParam();
-    // The chooser lists the files in the folder's own order, then "Exit".
-    const std::vector<std::string> files = platform::find_files(c.ext);
+    // The chooser lists the shipped worlds first, in the table's order, then
+    // the other files by name whatever their case, then "Exit".
+    const std::vector<std::string> files =
+        std::string_view(c.ext) == ".YEB"
+            ? std::vector<std::string>{"DEMO.YEB", "apple.YEB", "MY WORLD.YEB", "OTHER.YEB"}
+            : std::vector<std::string>{"GAME1.SAV"};
     const std::string pick = c.pick;
     if (pick == "Escape") {
         backend.type_key(key_down);
@@ -129,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChooserCase{"AShippedWorld", ".YEB", "DEMO.YEB", "DEMO title"},
         ChooserCase{"AnotherWorld", ".YEB", "OTHER.YEB", "OTHER title"},
         ChooserCase{"ANameWithASpace", ".YEB", "MY WORLD.YEB", "MY WORLD title"},
+        ChooserCase{"ALowerCaseName", ".YEB", "apple.YEB", "apple title"},
         ChooserCase{"ASavedGame", ".SAV", "GAME1.SAV", "GAME1 title"},
         ChooserCase{"Exit", ".YEB", "Exit", ""}, ChooserCase{"Escape", ".YEB", "Escape", ""},
         ChooserCase{"ExitAmongSavedGames", ".SAV", "Exit", ""}),

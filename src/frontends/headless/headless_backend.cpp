@@ -31,8 +31,16 @@ void HeadlessBackend::type_key(uint8_t code, bool shift) {
 void HeadlessBackend::type_character(uint8_t character) { type_bytes(&character, 1, false); }
 
 void HeadlessBackend::type_bytes(const uint8_t* bytes, int count, bool shift) {
-    for (int i = 0; i < count; ++i) keyboard_.push_back({bytes[i], shift});
+    for (int i = 0; i < count; ++i) {
+        keyboard_.push_back({bytes[i], shift});
+        mouse_.key_byte_queued();
+    }
     for (ClockObserver* observer : observers_) observer->key_typed(bytes, count, shift, now_us_);
+}
+
+void HeadlessBackend::use_mouse(const MouseEvent& event) {
+    mouse_.push(event);
+    for (ClockObserver* observer : observers_) observer->mouse_used(event, now_us_);
 }
 
 void HeadlessBackend::remove_observer(ClockObserver* observer) {
@@ -46,7 +54,13 @@ void HeadlessBackend::type_text(std::string_view text) {
 
 bool HeadlessBackend::key_waiting() {
     advance_to(now_us_ + poll_step_us);
-    return !keyboard_.empty();
+    return !keyboard_.empty() && !mouse_.ahead_of_keys();
+}
+
+bool HeadlessBackend::next_mouse_event(MouseEvent& event) {
+    if (!mouse_.take(event)) return false;
+    idle_us_ = 0;
+    return true;
 }
 
 uint8_t HeadlessBackend::next_key_byte() {
@@ -56,6 +70,7 @@ uint8_t HeadlessBackend::next_key_byte() {
     }
     const KeyByte key = keyboard_.front();
     keyboard_.pop_front();
+    mouse_.key_byte_taken();
     // The shift state is that of the key taken last: a shifted key holds
     // shift until the next key is taken.
     shift_held_ = key.shift;
@@ -90,12 +105,12 @@ void HeadlessBackend::sleep_ms(int milliseconds) { delay_ms(milliseconds); }
 
 void HeadlessBackend::wait_for_key_or(int milliseconds) {
     const int64_t deadline = now_us_ + static_cast<int64_t>(milliseconds) * 1000;
-    while (keyboard_.empty() && now_us_ < deadline) {
+    while (keyboard_.empty() && mouse_.empty() && now_us_ < deadline) {
         // Keys are released by the script only at the moments the clock
         // reaches, so step in small slices.
         const int64_t slice = std::min<int64_t>(deadline - now_us_, 10'000);
         advance_to(now_us_ + slice);
-        if (keyboard_.empty()) starve_check(slice);
+        if (keyboard_.empty() && mouse_.empty()) starve_check(slice);
     }
 }
 

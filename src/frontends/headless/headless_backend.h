@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/mouse_queue.h"
 #include "platform/backend.h"
 
 namespace yeb::platform {
@@ -31,6 +32,8 @@ public:
     virtual void key_typed(const uint8_t* bytes, int count, bool shift, int64_t now_us) {
         (void)bytes, (void)count, (void)shift, (void)now_us;
     }
+    // A mouse event went in after the keys typed so far.
+    virtual void mouse_used(const MouseEvent& event, int64_t now_us) { (void)event, (void)now_us; }
 };
 
 struct SpeakerEvent {
@@ -52,6 +55,8 @@ public:
     // Puts a typed character into the keyboard, as itself whatever its code.
     void type_character(uint8_t character);
     void type_text(std::string_view text);
+    // Puts a mouse event after the keys typed so far.
+    void use_mouse(const MouseEvent& event);
     // Puts one key as the keyboard service delivers it: one byte, or 0 and a
     // scan code (count 2).
     void type_bytes(const uint8_t* bytes, int count, bool shift);
@@ -86,6 +91,7 @@ public:
     bool key_waiting() override;
     uint8_t next_key_byte() override;
     bool shift_held() override { return shift_held_; }
+    bool next_mouse_event(MouseEvent& event) override;
     void speaker_on(uint16_t frequency_hz) override;
     void speaker_off() override;
     void delay_ms(int milliseconds) override;
@@ -112,6 +118,7 @@ private:
     void starve_check(int64_t waited_us);
 
     std::deque<KeyByte> keyboard_;
+    MouseQueue mouse_;
     bool shift_held_ = false;
     int64_t now_us_ = 0;
     int64_t idle_us_ = 0;

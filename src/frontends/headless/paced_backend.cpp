@@ -31,8 +31,15 @@ void PacedBackend::hold_back(int64_t target_us) {
 }
 
 void PacedBackend::clock_moved(int64_t) {
-    // The frontend is asked at every move, which also lets it present.
-    while (frontend_.key_waiting()) {
+    // The frontend is asked at every move, which also lets it present. Its
+    // mouse events come in their order among its keys.
+    for (;;) {
+        MouseEvent mouse;
+        if (frontend_.next_mouse_event(mouse)) {
+            if (keys_ == Keys::from_frontend) use_mouse(mouse);
+            continue;
+        }
+        if (!frontend_.key_waiting()) break;
         uint8_t bytes[2] = {frontend_.next_key_byte(), 0};
         int count = 1;
         if (bytes[0] == 0) {

@@ -8,6 +8,7 @@
 #include "picture/png_file.h"
 #include "picture/raster.h"
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/cp437.h"
 #include "frontends/headless/screen_dump.h"
 #include "platform/screen.h"
@@ -114,6 +115,81 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
+// Reads whole numbers separated by blanks; false unless there are exactly
+// count of them, each within low..high.
+bool read_numbers(std::string_view text, size_t count, int low, int high,
+                  std::vector<int>& numbers) {
+    numbers.clear();
+    text = trim(text);
+    while (!text.empty()) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc{} || end == text.data() || value < low || value > high) return false;
+        text.remove_prefix(static_cast<size_t>(end - text.data()));
+        if (!text.empty() && !is_blank(text.front())) return false;
+        text = trim(text);
+        numbers.push_back(value);
+    }
+    return numbers.size() == count;
+}
+
+MouseEvent mouse_at(MouseAction action, int column, int row) {
+    return MouseEvent{action, static_cast<int16_t>(column), static_cast<int16_t>(row), 0};
+}
+
+// The mouse lines: click, rclick and drag on screen cells, wheel by notches.
+std::optional<std::string> parse_mouse_line(const std::string& word, std::string_view argument,
+                                            ScriptCommand& command) {
+    command.kind = ScriptCommandKind::mouse;
+    std::vector<int> n;
+    const auto cells_wanted = [&](size_t cells) {
+        return word +
+               (cells == 1 ? " needs a column (0 to 79) and a row (0 to 24) of the screen"
+                           : " needs two cells of the screen, each a column (0 to 79) and a "
+                             "row (0 to 24)") +
+               ", not " + quoted(argument);
+    };
+    const auto on_screen = [&](size_t cells) {
+        if (!read_numbers(argument, 2 * cells, 0, screen_width - 1, n)) return false;
+        for (size_t i = 1; i < n.size(); i += 2) {
+            if (n[i] >= screen_height) return false;
+        }
+        return true;
+    };
+    if (word == "click" || word == "rclick") {
+        if (!on_screen(1)) return cells_wanted(1);
+        if (word == "click") {
+            command.mouse_events = {mouse_at(MouseAction::press, n[0], n[1]),
+                                    mouse_at(MouseAction::release, n[0], n[1])};
+        } else {
+            command.mouse_events = {mouse_at(MouseAction::right_press, n[0], n[1])};
+        }
+        return std::nullopt;
+    }
+    if (word == "drag") {
+        if (!on_screen(2)) return cells_wanted(2);
+        command.mouse_events = {mouse_at(MouseAction::press, n[0], n[1])};
+        const std::vector<GridCell> line =
+            cells_on_line(static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]),
+                          static_cast<int16_t>(n[2]), static_cast<int16_t>(n[3]));
+        for (size_t i = 1; i < line.size(); ++i) {
+            command.mouse_events.push_back(mouse_at(MouseAction::drag, line[i].x, line[i].y));
+        }
+        command.mouse_events.push_back(mouse_at(MouseAction::release, n[2], n[3]));
+        return std::nullopt;
+    }
+    // wheel
+    if (!read_numbers(argument, 1, -99, 99, n) || n[0] == 0) {
+        return "wheel needs a number of notches from -99 to 99 other than 0, not " +
+               quoted(argument);
+    }
+    MouseEvent turn;
+    turn.action = MouseAction::wheel;
+    turn.wheel_steps = static_cast<int16_t>(n[0]);
+    command.mouse_events = {turn};
+    return std::nullopt;
+}
+
 // Parses the line (without its line end) into command, or returns what is
 // wrong with it. has_command is false for a blank line or a comment.
 std::optional<std::string> parse_line(std::string_view line, ScriptCommand& command,
@@ -168,7 +244,11 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& comm
         command.file_name = std::string(argument);
         return std::nullopt;
     }
-    return "unknown line " + quoted(trim(content)) + " (a line is wait, key, type, dump or png)";
+    if (word == "click" || word == "rclick" || word == "drag" || word == "wheel") {
+        return parse_mouse_line(word, argument, command);
+    }
+    return "unknown line " + quoted(trim(content)) +
+           " (a line is wait, key, type, dump, png, click, rclick, drag or wheel)";
 }
 
 }  // namespace
@@ -289,6 +369,9 @@ void ScriptRunner::take_due_lines(int64_t now_us) {
                         backend_.type_key(key.code, key.shift);
                     }
                 }
+                break;
+            case ScriptCommandKind::mouse:
+                for (const MouseEvent& event : command.mouse_events) backend_.use_mouse(event);
                 break;
             case ScriptCommandKind::dump:
                 if (!write_text_file(command.file_name,

@@ -29,9 +29,10 @@ struct ScriptKey {
 
 enum class ScriptCommandKind {
     wait,  // let the program run for wait_hundredths
-    keys,  // press keys (one for "key", several for "type")
-    dump,  // write the screen to file_name
-    png,   // write the screen as a picture to file_name
+    keys,   // press keys (one for "key", several for "type")
+    dump,   // write the screen to file_name
+    png,    // write the screen as a picture to file_name
+    mouse,  // use the mouse (click, rclick, drag, wheel)
 };
 
 struct ScriptCommand {
@@ -40,6 +41,7 @@ struct ScriptCommand {
     int64_t wait_hundredths = 0;
     std::vector<ScriptKey> keys;
     std::string file_name;
+    std::vector<MouseEvent> mouse_events;
 };
 
 struct ScriptError {

@@ -19,8 +19,10 @@ float SdlSpeaker::peak_for_volume(int volume) {
     return full_volume_peak * share * share;
 }
 
-bool SdlSpeaker::open(int volume, std::string& failure_reason) {
+bool SdlSpeaker::open(int volume, std::string& failure_reason, bool probe) {
     close();
+    probing_ = probe;
+    probe_ = LatencyProbe{};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure_reason = SDL_GetError();
         return false;
@@ -42,6 +44,7 @@ bool SdlSpeaker::open(int volume, std::string& failure_reason) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    probe_.device_buffer_frames = obtained.samples;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -59,22 +62,47 @@ void SdlSpeaker::change(uint16_t frequency_hz) {
     // Stamped under the lock, so that changes from the tick thread and the
     // main thread queue in the order of their stamps.
     last_frequency_hz_ = frequency_hz;
-    pending_.emplace_back(stamps_.stamp(steady_now_ns(), frequency_hz), frequency_hz);
+    const int64_t now = steady_now_ns();
+    pending_.emplace_back(stamps_.stamp(now, frequency_hz), frequency_hz);
+    if (probing_) pending_asked_.push_back(now);
+    any_pending_.store(true, std::memory_order_release);
 }
 
 void SDLCALL SdlSpeaker::fill_buffer(void* self, Uint8* stream, int length) {
     auto& speaker = *static_cast<SdlSpeaker*>(self);
     const int frames = length / static_cast<int>(sizeof(float));
     const int64_t start = speaker.clock_.buffer_start(steady_now_ns(), frames);
-    {
+    if (speaker.any_pending_.exchange(false, std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(speaker.mutex_);
         speaker.taken_.swap(speaker.pending_);
+        if (speaker.probing_) speaker.taken_asked_.swap(speaker.pending_asked_);
     }
     for (const auto& [time_ns, frequency_hz] : speaker.taken_) {
         speaker.synth_.queue_change(time_ns, frequency_hz);
     }
-    speaker.taken_.clear();
     speaker.synth_.render(reinterpret_cast<float*>(stream), frames, start);
+    if (speaker.probing_) speaker.probe(start, frames);
+    speaker.taken_.clear();
+}
+
+void SdlSpeaker::probe(int64_t buffer_start_ns, int frames) {
+    for (size_t i = 0; i < taken_.size() && i < taken_asked_.size(); ++i) {
+        unrendered_.emplace_back(taken_[i].first, taken_asked_[i]);
+    }
+    taken_asked_.clear();
+    probe_.callbacks += 1;
+    // The changes stamped before this buffer's end are in it now; the buffer
+    // leaves the program as the callback returns.
+    const int64_t buffer_end_ns = buffer_start_ns + static_cast<int64_t>(frames) * 1'000'000'000 /
+                                                        SpeakerSynth::sample_rate_hz;
+    const int64_t now = steady_now_ns();
+    size_t rendered = 0;
+    while (rendered < unrendered_.size() && unrendered_[rendered].first < buffer_end_ns) {
+        probe_.latencies_ns.push_back(now - unrendered_[rendered].second);
+        ++rendered;
+    }
+    unrendered_.erase(unrendered_.begin(),
+                      unrendered_.begin() + static_cast<std::ptrdiff_t>(rendered));
 }
 
 }  // namespace yeb::platform

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,14 +18,25 @@
 
 namespace yeb::platform {
 
+// How long speaker changes take to leave the program: from the moment a
+// change is asked for to the return of the audio callback that rendered the
+// buffer holding it (the buffer then goes to the device). Filled by the
+// callback when the speaker is opened with probing on.
+struct LatencyProbe {
+    int device_buffer_frames = 0;  // what the device was opened with
+    int callbacks = 0;
+    std::vector<int64_t> latencies_ns;  // one per change rendered
+};
+
 class SdlSpeaker {
   public:
-    // 512 frames at 48 kHz: 10.7 ms a buffer.
+    // 512 frames at 48 kHz: 10.7 ms a buffer, so the audio thread wakes
+    // about 94 times a second.
     static constexpr int buffer_frames = 512;
     // Buffers are rendered this far behind their callback: one buffer plus a
-    // margin for the callback's jitter.
-    static constexpr int64_t render_latency_ns = 16'000'000;
-
+    // margin for the callback's jitter. A change is thus in the buffer that
+    // leaves the program 3.3 to 14 ms after it was asked for.
+    static constexpr int64_t render_latency_ns = 14'000'000;
 
     SdlSpeaker() = default;
     SdlSpeaker(const SdlSpeaker&) = delete;
@@ -32,12 +44,16 @@ class SdlSpeaker {
     ~SdlSpeaker() { close(); }
 
     // volume 0..100. Returns false, with the reason, when no device opens.
-    bool open(int volume, std::string& failure_reason);
+    // probe: measure the latency of every change (see latency_probe()).
+    bool open(int volume, std::string& failure_reason, bool probe = false);
     void close();
     bool is_open() const { return device_ != 0; }
 
     // The speaker sounds frequency_hz from now on (0: off). Any thread.
     void change(uint16_t frequency_hz);
+
+    // What the probe measured so far; call after close().
+    const LatencyProbe& latency_probe() const { return probe_; }
 
     // The square wave's level for a volume of 0..100: the square of the
     // volume, which sounds more even than a straight line.
@@ -45,9 +61,14 @@ class SdlSpeaker {
 
   private:
     static void SDLCALL fill_buffer(void* self, Uint8* stream, int length);
+    // The probe's step after a buffer has been rendered.
+    void probe(int64_t buffer_start_ns, int frames);
 
     SDL_AudioDeviceID device_ = 0;
     std::mutex mutex_;
+    // Whether pending_ holds changes: the callback of a silent speaker looks
+    // at this alone and writes silence, taking no lock.
+    std::atomic<bool> any_pending_{false};
     std::vector<std::pair<int64_t, uint16_t>> pending_;  // guarded by mutex_
     uint16_t last_frequency_hz_ = 0;                     // guarded by mutex_
     SpeakerStamps stamps_;                               // guarded by mutex_
@@ -55,6 +76,14 @@ class SdlSpeaker {
     SpeakerSynth synth_;
     AudioClock clock_{SpeakerSynth::sample_rate_hz, render_latency_ns};
     std::vector<std::pair<int64_t, uint16_t>> taken_;
+
+    // The probe: for each change waiting to be rendered, its stamp and the
+    // moment it was asked for (pending_asked_ is guarded by mutex_).
+    bool probing_ = false;
+    std::vector<int64_t> pending_asked_;
+    std::vector<int64_t> taken_asked_;
+    std::vector<std::pair<int64_t, int64_t>> unrendered_;  // stamp, asked
+    LatencyProbe probe_;
 };
 
 // The steady clock in nanoseconds, the time base of the speaker changes.

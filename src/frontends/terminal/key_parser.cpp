@@ -1,5 +1,7 @@
 #include "frontends/terminal/key_parser.h"
 
+#include <algorithm>
+
 #include "frontends/pc/pc_keys.h"
 #include "platform/cp437.h"
 
@@ -17,14 +19,26 @@ struct Match {
     size_t length = 0;  // bytes used up, when complete
     bool has_key = false;
     TerminalKey key;
+    bool has_mouse = false;
+    MouseEvent mouse;
 };
 
 Match incomplete() { return Match{}; }
 
 // The first length bytes are used up without giving a key.
-Match dropped(size_t length) { return Match{true, length, false, {}}; }
+Match dropped(size_t length) {
+    Match match;
+    match.complete = true;
+    match.length = length;
+    return match;
+}
 
-Match key_match(size_t length, TerminalKey key) { return Match{true, length, true, key}; }
+Match key_match(size_t length, TerminalKey key) {
+    Match match = dropped(length);
+    match.has_key = true;
+    match.key = key;
+    return match;
+}
 
 TerminalKey plain(uint8_t byte) { return TerminalKey{byte, false, false}; }
 
@@ -185,9 +199,54 @@ Match decode_csi(std::string_view parameters, char final, size_t length) {
     return key_match(length, extended(scan_code, shift));
 }
 
+// SGR button codes: 0 left, 1 middle, 2 right; +4 shift, +8 Alt, +16 Ctrl;
+// +32 the pointer moved; 64 and 65 the wheel away and towards the user.
+constexpr int button_bits = 3;
+constexpr int motion_bit = 32;
+constexpr int wheel_bit = 64;
+
+// ESC [ < button ; column ; row, then M (pressed, moved) or m (let go);
+// column and row count from 1. Reports this program does not use (the
+// middle button, moves with no button down) are read and dropped.
+Match match_sgr_mouse(std::string_view pending) {
+    for (size_t i = 3; i < pending.size(); ++i) {
+        const char c = pending[i];
+        if (is_digit(c) || c == ';') continue;
+        if (c != 'M' && c != 'm') return dropped(i);
+        std::vector<int> numbers;
+        parse_parameters(pending.substr(3, i - 3), numbers);
+        if (numbers.size() != 3 || numbers[1] < 1 || numbers[2] < 1) return dropped(i + 1);
+        const int code = numbers[0];
+        MouseEvent event;
+        event.column = static_cast<int16_t>(std::min(numbers[1], 10000) - 1);
+        event.row = static_cast<int16_t>(std::min(numbers[2], 10000) - 1);
+        const int button = code & button_bits;
+        if ((code & wheel_bit) != 0) {
+            if (c == 'm' || button > 1) return dropped(i + 1);
+            event.action = MouseAction::wheel;
+            event.wheel_steps = button == 0 ? -1 : 1;
+        } else if ((code & motion_bit) != 0) {
+            if (button != 0) return dropped(i + 1);
+            event.action = MouseAction::drag;
+        } else if (button == 0) {
+            event.action = c == 'M' ? MouseAction::press : MouseAction::release;
+        } else if (button == 2 && c == 'M') {
+            event.action = MouseAction::right_press;
+        } else {
+            return dropped(i + 1);
+        }
+        Match match = dropped(i + 1);
+        match.has_mouse = true;
+        match.mouse = event;
+        return match;
+    }
+    return incomplete();
+}
+
 // ESC [ ...: parameter bytes, intermediate bytes, one final byte.
 Match match_csi(std::string_view pending) {
     if (pending.size() < 3) return incomplete();
+    if (pending[2] == '<') return match_sgr_mouse(pending);
     if (pending[2] == '[') {
         // The Linux console's F1..F5: ESC [ [ A .. ESC [ [ E.
         if (pending.size() < 4) return incomplete();
@@ -253,11 +312,13 @@ Match match_front(std::string_view pending) {
 
 }  // namespace
 
-void KeySequenceParser::feed(std::string_view bytes, std::vector<TerminalKey>& keys) {
-    for (char byte : bytes) take(byte, keys);
+void KeySequenceParser::feed(std::string_view bytes, std::vector<TerminalKey>& keys,
+                             std::vector<TerminalMouse>* mouse) {
+    for (char byte : bytes) take(byte, keys, mouse);
 }
 
-void KeySequenceParser::take(char byte, std::vector<TerminalKey>& keys) {
+void KeySequenceParser::take(char byte, std::vector<TerminalKey>& keys,
+                             std::vector<TerminalMouse>* mouse) {
     if (skipping_sequence_) {
         const auto code = static_cast<uint8_t>(byte);
         if (code >= 0x20 && code <= 0x3F) return;  // more parameters
@@ -269,6 +330,17 @@ void KeySequenceParser::take(char byte, std::vector<TerminalKey>& keys) {
         const Match match = match_front(pending_);
         if (!match.complete) break;
         if (match.has_key) keys.push_back(match.key);
+        if (match.has_mouse) {
+            const MouseEvent& event = match.mouse;
+            const bool moved = event.column != drag_column_ || event.row != drag_row_;
+            if (event.action == MouseAction::press || event.action == MouseAction::drag) {
+                drag_column_ = event.column;
+                drag_row_ = event.row;
+            }
+            if (mouse != nullptr && (event.action != MouseAction::drag || moved)) {
+                mouse->push_back(TerminalMouse{event, keys.size()});
+            }
+        }
         pending_.erase(0, match.length);
     }
     // Only escape sequences grow this long, and no key's does: the rest of

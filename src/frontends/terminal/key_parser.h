@@ -1,6 +1,8 @@
 // Reading keys from the byte stream of a terminal: plain characters, control
 // keys, the escape sequences of cursor, editing and function keys in the
-// forms that xterm, rxvt and the Linux console send, and UTF-8 characters.
+// forms that xterm, rxvt and the Linux console send, and UTF-8 characters;
+// and the mouse's reports in xterm's SGR form ("ESC [ < b ; x ; y M", "m" for
+// a button let go).
 //
 // The parser is pure: bytes go in, keys come out. A lone Escape looks like the
 // start of a sequence, so the caller tells the parser when no further byte
@@ -12,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/backend.h"
 
 namespace yeb::platform {
 
@@ -44,11 +48,22 @@ struct TerminalKey {
     bool operator==(const TerminalKey&) const = default;
 };
 
+// A mouse report: the event on a cell of the terminal (0-based, the
+// terminal's own rows and columns), and how many keys of the same output
+// came before it.
+struct TerminalMouse {
+    MouseEvent event;
+    size_t keys_before = 0;
+    bool operator==(const TerminalMouse&) const = default;
+};
+
 class KeySequenceParser {
 public:
     // Takes bytes as they come, in pieces of any size; appends every key that
-    // is complete.
-    void feed(std::string_view bytes, std::vector<TerminalKey>& keys);
+    // is complete, and every mouse report to mouse (dropped without one).
+    // A drag is reported only when the pointer moves onto another cell.
+    void feed(std::string_view bytes, std::vector<TerminalKey>& keys,
+              std::vector<TerminalMouse>* mouse = nullptr);
     // No byte has come for escape_timeout_ms: a lone Escape becomes the Escape
     // key, Escape with 'O' becomes Alt-O (Escape with '[' nothing), and
     // anything else unfinished is dropped.
@@ -57,10 +72,13 @@ public:
     bool waiting() const { return !pending_.empty() || skipping_sequence_; }
 
 private:
-    void take(char byte, std::vector<TerminalKey>& keys);
+    void take(char byte, std::vector<TerminalKey>& keys, std::vector<TerminalMouse>* mouse);
 
     std::string pending_;
     bool skipping_sequence_ = false;  // inside an overlong sequence
+    // The cell of the last press or drag of the left button.
+    int16_t drag_column_ = -1;
+    int16_t drag_row_ = -1;
 };
 
 }  // namespace yeb::platform

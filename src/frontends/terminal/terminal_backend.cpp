@@ -73,13 +73,14 @@ void TerminalBackend::request_quit() {
 bool TerminalBackend::key_waiting() {
     if (!on_main_thread()) return false;
     service();
-    return !keyboard_.empty();
+    return !keyboard_.empty() && !mouse_.ahead_of_keys();
 }
 
 uint8_t TerminalBackend::next_key_byte() {
     while (keyboard_.empty()) wait_until(Clock::time_point::max(), true);
     const KeyByte key = keyboard_.front();
     keyboard_.pop_front();
+    mouse_.key_byte_taken();
     // The shift state is that of the key taken last: a terminal reports
     // modifiers only with the keys they modify.
     shift_held_ = key.shift;
@@ -122,7 +123,7 @@ void TerminalBackend::service() {
 void TerminalBackend::wait_until(Clock::time_point deadline, bool stop_on_key) {
     for (;;) {
         service();
-        if (stop_on_key && !keyboard_.empty()) return;
+        if (stop_on_key && (!keyboard_.empty() || !mouse_.empty())) return;
         const auto now = Clock::now();
         if (now >= deadline) return;
         sleep_in_poll(std::min(deadline, next_event(now)) - now);
@@ -157,7 +158,8 @@ void TerminalBackend::read_terminal() {
             return;
         }
         last_input_at_ = Clock::now();
-        parser_.feed(std::string_view(buffer, static_cast<size_t>(count)), parsed_keys_);
+        parser_.feed(std::string_view(buffer, static_cast<size_t>(count)), parsed_keys_,
+                     &parsed_mouse_);
         queue_keys();
         if (static_cast<size_t>(count) < sizeof buffer) return;
     }
@@ -171,7 +173,18 @@ void TerminalBackend::hang_up() {
 }
 
 void TerminalBackend::queue_keys() {
-    for (const TerminalKey& key : parsed_keys_) {
+    // Mouse reports go in among the keys in the order they came.
+    size_t next_report = 0;
+    const auto queue_reports_before = [this, &next_report](size_t key_index) {
+        for (; next_report < parsed_mouse_.size() &&
+               parsed_mouse_[next_report].keys_before <= key_index;
+             ++next_report) {
+            queue_mouse(parsed_mouse_[next_report].event);
+        }
+    };
+    for (size_t k = 0; k < parsed_keys_.size(); ++k) {
+        queue_reports_before(k);
+        const TerminalKey& key = parsed_keys_[k];
         if (key.extended && key.byte == scan_f12) {
             // Taken by the terminal frontend, never seen by the program.
             notice_.take(screen, ShownPicture{}, Clock::now());
@@ -180,11 +193,34 @@ void TerminalBackend::queue_keys() {
         const size_t length = key.extended ? 2 : 1;
         if (keyboard_.size() + length > keyboard_capacity) continue;
         if (!keyboard_.empty() && key == last_queued_) continue;  // an auto-repeat
-        if (key.extended) keyboard_.push_back({0, key.shift});
+        if (key.extended) {
+            keyboard_.push_back({0, key.shift});
+            mouse_.key_byte_queued();
+        }
         keyboard_.push_back({key.byte, key.shift});
+        mouse_.key_byte_queued();
         last_queued_ = key;
     }
+    queue_reports_before(parsed_keys_.size());
     parsed_keys_.clear();
+    parsed_mouse_.clear();
+}
+
+// From the terminal's cells to the screen's, which stand centred in it. A
+// press beside the screen is not for the game; a drag or a let-go there
+// counts at the nearest cell.
+void TerminalBackend::queue_mouse(const MouseEvent& report) {
+    MouseEvent event = report;
+    const int column = report.column - (columns_ - screen_width) / 2;
+    const int row = report.row - (rows_ - screen_height) / 2;
+    const bool on_screen = column >= 0 && column < screen_width && row >= 0 && row < screen_height;
+    if (!on_screen && (event.action == MouseAction::press ||
+                       event.action == MouseAction::right_press)) {
+        return;
+    }
+    event.column = static_cast<int16_t>(std::clamp(column, 0, screen_width - 1));
+    event.row = static_cast<int16_t>(std::clamp(row, 0, screen_height - 1));
+    mouse_.push(event);
 }
 
 void TerminalBackend::follow_size_change() {

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/mouse_queue.h"
 #include "frontends/realtime.h"
 #include "frontends/screenshots.h"
 #include "frontends/terminal/colours.h"
@@ -48,6 +49,7 @@ public:
     bool key_waiting() override;
     uint8_t next_key_byte() override;
     bool shift_held() override { return shift_held_; }
+    bool next_mouse_event(MouseEvent& event) override { return mouse_.take(event); }
     // A terminal has no speaker; the state is kept for whoever asks.
     void speaker_on(uint16_t frequency_hz) override { speaker_hz_ = frequency_hz; }
     void speaker_off() override { speaker_hz_ = 0; }
@@ -84,6 +86,7 @@ private:
     void read_terminal();
     void hang_up();
     void queue_keys();
+    void queue_mouse(const MouseEvent& report);
     void follow_size_change();
     void wait_while_too_small();
     void request_quit();
@@ -101,7 +104,9 @@ private:
 
     KeySequenceParser parser_;
     std::vector<TerminalKey> parsed_keys_;
+    std::vector<TerminalMouse> parsed_mouse_;
     std::deque<KeyByte> keyboard_;
+    MouseQueue mouse_;
     TerminalKey last_queued_;  // meaningful while keyboard_ is not empty
     bool shift_held_ = false;
     bool input_closed_ = false;

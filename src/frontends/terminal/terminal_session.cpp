@@ -16,8 +16,12 @@ namespace {
 
 // CAN first: it cancels an escape sequence that a frame left half-written
 // when a signal cut in, so that the rest is read as meant.
-constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H";
-constexpr char leave_sequence[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The mouse reports presses, moves with a button down and let-gos (1000,
+// 1002) in the SGR form (1006), which has no limit on the column.
+constexpr char enter_sequence[] =
+    "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char leave_sequence[] =
+    "\x18\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Terminating signals: restore, then end as the signal would have.
 constexpr int terminating_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};

@@ -1,6 +1,7 @@
 // The terminal's mode for the length of the program: raw input (no echo, no
 // line editing, no signals from the keyboard, so Ctrl-C reaches the game as
-// byte 3), the alternate screen, automatic wrap off and the cursor hidden.
+// byte 3), the alternate screen, automatic wrap off, the cursor hidden and
+// the mouse reported.
 //
 // Everything is put back when the session ends, at exit, when a terminating
 // signal arrives (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and after a crash

@@ -13,9 +13,13 @@ mergeInto(LibraryManager.library, {
     return Module.yebPage.events.length;
   },
 
-  yeb_page_take_event: function (key, keySize, code, codeSize, modifiers) {
+  yeb_page_take_event: function (key, keySize, code, codeSize, modifiers, mouse) {
     var event = Module.yebPage.events.shift();
     if (!event) return 0;
+    if (event.mouse) {
+      for (var i = 0; i < 4; ++i) HEAP32[(mouse >> 2) + i] = event.mouse[i];
+      return event.kind;
+    }
     stringToUTF8(event.key, key, keySize);
     stringToUTF8(event.code, code, codeSize);
     HEAP32[modifiers >> 2] = event.modifiers;

@@ -166,6 +166,32 @@ TEST(ParseScript, AnEmptyScriptHasNoCommands) {
     }
 }
 
+TEST(ParseScript, MouseLinesGiveTheEventsOfTheirGestures) {
+    const ParsedScript script =
+        parse_script("click 0 0\nrclick 79 24\ndrag 10 5 13 3\nwheel -2\nWHEEL 3\n");
+    ASSERT_FALSE(script.error.has_value()) << script.error->message;
+    ASSERT_EQ(script.commands.size(), 5u);
+    for (const ScriptCommand& command : script.commands) {
+        EXPECT_EQ(command.kind, ScriptCommandKind::mouse);
+    }
+    const auto at = [](MouseAction action, int16_t column, int16_t row) {
+        return MouseEvent{action, column, row, 0};
+    };
+    EXPECT_EQ(script.commands[0].mouse_events,
+              (std::vector<MouseEvent>{at(MouseAction::press, 0, 0),
+                                       at(MouseAction::release, 0, 0)}));
+    EXPECT_EQ(script.commands[1].mouse_events,
+              (std::vector<MouseEvent>{at(MouseAction::right_press, 79, 24)}));
+    // Every cell of the line after the first, then the let-go on the last.
+    EXPECT_EQ(script.commands[2].mouse_events,
+              (std::vector<MouseEvent>{at(MouseAction::press, 10, 5), at(MouseAction::drag, 11, 4),
+                                       at(MouseAction::drag, 12, 4), at(MouseAction::drag, 13, 3),
+                                       at(MouseAction::release, 13, 3)}));
+    EXPECT_EQ(script.commands[3].mouse_events,
+              (std::vector<MouseEvent>{{MouseAction::wheel, 0, 0, -2}}));
+    EXPECT_EQ(script.commands[4].mouse_events[0].wheel_steps, 3);
+}
+
 struct ScriptErrorCase {
     const char* text;
     int line_number;
@@ -190,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(
         ScriptErrorCase{"wait 10\npress enter\n", 2,
-                        "unknown line \"press enter\" (a line is wait, key, type, dump or png)"},
+                        "unknown line \"press enter\" (a line is wait, key, type, dump, png, "
+                        "click, rclick, drag or wheel)"},
         ScriptErrorCase{"# fine\n\nkey entr\n", 3, "unknown key name \"entr\""},
         ScriptErrorCase{"key\n", 1, "key needs a key name"},
         ScriptErrorCase{"key shift+a\n", 1, "unknown key name \"shift+a\""},
@@ -216,7 +243,24 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"type \u20AC\n", 1, "type holds a character that is not in code page 437"},
         ScriptErrorCase{"type \xE0\x80\x80\n", 1,
                         "type holds a character that is not in code page 437"},
-        ScriptErrorCase{"dump   \n", 1, "dump needs a file name"}));
+        ScriptErrorCase{"dump   \n", 1, "dump needs a file name"},
+        ScriptErrorCase{"click 80 0\n", 1,
+                        "click needs a column (0 to 79) and a row (0 to 24) of the screen, not "
+                        "\"80 0\""},
+        ScriptErrorCase{"rclick 5\n", 1,
+                        "rclick needs a column (0 to 79) and a row (0 to 24) of the screen, not "
+                        "\"5\""},
+        ScriptErrorCase{"click 5 25\n", 1,
+                        "click needs a column (0 to 79) and a row (0 to 24) of the screen, not "
+                        "\"5 25\""},
+        ScriptErrorCase{"drag 1 2 3 x\n", 1,
+                        "drag needs two cells of the screen, each a column (0 to 79) and a row "
+                        "(0 to 24), not \"1 2 3 x\""},
+        ScriptErrorCase{"wheel 0\n", 1,
+                        "wheel needs a number of notches from -99 to 99 other than 0, not \"0\""},
+        ScriptErrorCase{"wheel 100\n", 1,
+                        "wheel needs a number of notches from -99 to 99 other than 0, not "
+                        "\"100\""}));
 
 TEST(SoundLog, OneLinePerChangeInMilliseconds) {
     const std::vector<SpeakerEvent> events = {
@@ -286,6 +330,22 @@ TEST_F(ScriptRunnerTest, KeysArriveWhenTheirWaitsHavePassedAndTheRunEndsAfterThe
     EXPECT_EQ(end_code, 0);
     EXPECT_GE(end_time_us - arrivals[5].time_us, 50'000);
     EXPECT_LE(end_time_us - arrivals[5].time_us, 80'000);
+}
+
+TEST_F(ScriptRunnerTest, MouseLinesComeInTheirTurnAmongTheKeys) {
+    start("key a\nclick 4 5\nkey b\nwait 10\n");
+    backend.sleep_ms(1);
+    std::vector<std::string> seen;
+    for (int poll = 0; poll < 4; ++poll) {
+        read_input();
+        if (input_key != 0) seen.push_back(std::string(1, static_cast<char>(input_key)));
+        if (input_mouse.action != MouseAction::none) {
+            seen.push_back("mouse " + std::to_string(static_cast<int>(input_mouse.action)) + " " +
+                           std::to_string(input_mouse.column) + "," +
+                           std::to_string(input_mouse.row));
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "mouse 1 4,5", "mouse 3 4,5", "b"}));
 }
 
 TEST_F(ScriptRunnerTest, KeysWaitInTheKeyboardUntilTheProgramReadsThem) {

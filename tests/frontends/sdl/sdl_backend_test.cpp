@@ -374,6 +374,55 @@ TEST_F(SdlBackendTest, WaitsSleepAndWakeForKeys) {
     EXPECT_EQ(backend->next_key_byte(), 'q');
 }
 
+void push_mouse(Uint32 type, int x, int y, Uint8 button, Uint32 buttons_down = 0) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = buttons_down;
+    } else {
+        event.button.x = x;
+        event.button.y = y;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&event);
+}
+
+TEST_F(SdlBackendTest, TheMouseReportsTheCellsItActsOnInOrderWithTheKeys) {
+    // At 640 x 480 a cell is 8 pixels wide and 19.2 high.
+    backend->resize_window(640, 480);
+    push_key(SDLK_a, SDL_SCANCODE_A, 0, "a");
+    push_mouse(SDL_MOUSEBUTTONDOWN, 84, 105, SDL_BUTTON_LEFT);         // (10, 5)
+    push_mouse(SDL_MOUSEMOTION, 86, 110, 0, SDL_BUTTON_LMASK);          // the same cell
+    push_mouse(SDL_MOUSEMOTION, 93, 125, 0, SDL_BUTTON_LMASK);          // (11, 6)
+    push_mouse(SDL_MOUSEBUTTONUP, 93, 125, SDL_BUTTON_LEFT);
+    push_mouse(SDL_MOUSEMOTION, 300, 300, 0);                           // no button: nothing
+    push_mouse(SDL_MOUSEBUTTONDOWN, 639, 479, SDL_BUTTON_RIGHT);        // (79, 24)
+    push_key(SDLK_b, SDL_SCANCODE_B, 0, "b");
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;  // away from the user
+    SDL_PushEvent(&wheel);
+    backend->pump_events();
+
+    std::vector<std::string> seen;
+    for (int poll = 0; poll < 8; ++poll) {
+        read_input();
+        if (input_key != 0) seen.push_back(std::string(1, static_cast<char>(input_key)));
+        if (input_mouse.action != MouseAction::none) {
+            seen.push_back(std::to_string(static_cast<int>(input_mouse.action)) + " " +
+                           std::to_string(input_mouse.column) + "," +
+                           std::to_string(input_mouse.row) + " " +
+                           std::to_string(input_mouse.wheel_steps));
+        }
+    }
+    // Actions: 1 press, 2 drag, 3 release, 4 right press, 5 wheel.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "1 10,5 0", "2 11,6 0", "3 11,6 0",
+                                              "4 79,24 0", "b", "5 0,0 -2"}));
+}
+
 TEST_F(SdlBackendTest, ClosingTheWindowAsksTheHook) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -1,5 +1,7 @@
 #include "frontends/sdl/window_geometry.h"
 
+#include "frontends/sdl/mouse_cells.h"
+
 #include <gtest/gtest.h>
 
 namespace yeb::platform {
@@ -36,6 +38,27 @@ TEST(InitialWindowSize, TakesTheLargestStepThatFitsMostOfTheDesktop) {
     for (const Case& test : cases) {
         EXPECT_EQ(initial_window_size(test.desktop_width, test.desktop_height), test.expected)
             << test.desktop_width << " x " << test.desktop_height;
+    }
+}
+
+TEST(CellAtPoint, FindsTheCellUnderThePointerOnTheFittedPicture) {
+    struct Case {
+        int width, height, x, y;
+        PointedCell expected;
+    };
+    const Case cases[] = {
+        {640, 480, 0, 0, {0, 0, true}},
+        {640, 480, 639, 479, {79, 24, true}},
+        {640, 480, 84, 105, {10, 5, true}},         // cells of 8 x 19.2
+        {1920, 1080, 240 + 18, 43, {1, 0, true}},    // bars left and right: cells of 18 x 43.2
+        {1920, 1080, 100, 500, {0, 11, false}},      // in the left bar: the nearest cell
+        {1920, 1080, 1800, 1079, {79, 24, false}},   // in the right bar
+        {800, 1000, 400, 100, {40, 0, false}},       // above the picture
+        {0, 0, 5, 5, {0, 0, false}},                 // a minimised window
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(cell_at_point(test.width, test.height, test.x, test.y), test.expected)
+            << test.width << " x " << test.height << " at " << test.x << ", " << test.y;
     }
 }
 

@@ -162,5 +162,67 @@ TEST(KeySequenceParserTest, TimeoutSettlesUnfinishedSequences) {
     }
 }
 
+// --- Mouse reports ----------------------------------------------------------------------
+
+struct MouseCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;  // events and keys in order, as describe_input writes them
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
+std::string describe_input(const std::string& bytes, bool one_byte_at_a_time) {
+    KeySequenceParser parser;
+    std::vector<TerminalKey> keys;
+    std::vector<TerminalMouse> mouse;
+    if (one_byte_at_a_time) {
+        for (char byte : bytes) parser.feed(std::string(1, byte), keys, &mouse);
+    } else {
+        parser.feed(bytes, keys, &mouse);
+    }
+    EXPECT_FALSE(parser.waiting());
+    std::string text;
+    size_t next = 0;
+    for (size_t k = 0; k <= keys.size(); ++k) {
+        for (; next < mouse.size() && mouse[next].keys_before <= k; ++next) {
+            const MouseEvent& event = mouse[next].event;
+            text += "mouse " + std::to_string(static_cast<int>(event.action)) + " " +
+                    std::to_string(event.column) + "," + std::to_string(event.row) +
+                    (event.wheel_steps != 0 ? " wheel " + std::to_string(event.wheel_steps) : "") +
+                    "; ";
+        }
+        if (k < keys.size()) text += describe({keys[k]});
+    }
+    return text;
+}
+
+class MouseReportTest : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseReportTest, GivesTheEventsInTheirPlaceAmongTheKeys) {
+    EXPECT_EQ(describe_input(GetParam().bytes, false), GetParam().expected) << "read whole";
+    EXPECT_EQ(describe_input(GetParam().bytes, true), GetParam().expected) << "byte by byte";
+}
+
+// Actions: 1 press, 2 drag, 3 release, 4 right press, 5 wheel.
+const MouseCase mouse_cases[] = {
+    {"PressAndRelease", "\x1b[<0;11;3M\x1b[<0;11;3m", "mouse 1 10,2; mouse 3 10,2; "},
+    {"RightPress", "\x1b[<2;1;1M\x1b[<2;1;1m", "mouse 4 0,0; "},
+    {"DragOnlyOntoAnotherCell", "\x1b[<0;5;5M\x1b[<32;5;5M\x1b[<32;6;5M\x1b[<32;6;5M\x1b[<0;6;5m",
+     "mouse 1 4,4; mouse 2 5,4; mouse 3 5,4; "},
+    {"ShiftedPressIsAPress", "\x1b[<4;2;2M", "mouse 1 1,1; "},
+    {"Wheel", "\x1b[<64;1;1M\x1b[<65;9;9M", "mouse 5 0,0 wheel -1; mouse 5 8,8 wheel 1; "},
+    {"MiddleButtonAndBareMovesAreDropped", "\x1b[<1;2;2M\x1b[<35;3;3Mx", "chr 120; "},
+    {"AmongKeys", "a\x1b[<0;2;3Mb\x1b[A", "chr 97; mouse 1 1,2; chr 98; ext 72; "},
+    {"BrokenReportsAreDropped", "\x1b[<0;0;3M\x1b[<0;4Mz\x1b[<0;1;1;1M", "chr 122; "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseReportTest, ::testing::ValuesIn(mouse_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeySequenceParserTest, MouseReportsWithoutASinkGiveNoKeys) {
+    EXPECT_EQ(describe(parse({"\x1b[<0;11;3Mq\x1b[<0;11;3m"})), describe({plain('q')}));
+}
+
 }  // namespace
 }  // namespace yeb::platform

@@ -1,8 +1,8 @@
 // A small program on the terminal backend, for the end-to-end tests and for
-// trying the backend by hand: it draws a test card, shows every key it gets
-// and ends on "q". "c" crashes it on purpose (to see the terminal restored);
-// "w" keeps it busy for 400 ms after showing the key, as a game between two
-// polls of the keyboard.
+// trying the backend by hand: it draws a test card, shows every key and mouse
+// event it gets and ends on "q". "c" crashes it on purpose (to see the
+// terminal restored); "w" keeps it busy for 400 ms after showing the key, as
+// a game between two polls of the keyboard.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +44,15 @@ void show_key(int count) {
     yeb::write_text_at(2, 10, 0x1E, line);
 }
 
+void show_mouse() {
+    const yeb::platform::MouseEvent& mouse = yeb::input_mouse;
+    const std::string line = "Mouse " + std::to_string(static_cast<int>(mouse.action)) + " at " +
+                             std::to_string(mouse.column) + "," + std::to_string(mouse.row) +
+                             " wheel " + std::to_string(mouse.wheel_steps);
+    yeb::write_text_at(2, 12, 0x1E, std::string(40, ' '));
+    yeb::write_text_at(2, 12, 0x1E, line);
+}
+
 void crash() {
     // An address that is surely not mapped, hidden from the optimiser.
     volatile uintptr_t address = 16;
@@ -68,11 +77,19 @@ int main() {
     yeb::hide_cursor();
     draw_test_card();
 
-    for (int count = 1;; ++count) {
-        yeb::wait_for_key();
+    for (int count = 1;;) {
+        yeb::read_input();
+        if (yeb::input_mouse.action != yeb::platform::MouseAction::none) {
+            show_mouse();
+            continue;
+        }
+        if (yeb::input_key == 0) {
+            backend->wait_for_key_or(1000);
+            continue;
+        }
         if (yeb::input_key == 'q') break;
         if (yeb::input_key == 'c') crash();
-        show_key(count);
+        show_key(count++);
         if (yeb::input_key == 'w') yeb::platform::backend().delay_ms(400);
     }
 

@@ -175,6 +175,13 @@ protected:
         EXPECT_GT(last_leave, output_.rfind(enter_alternate_screen));
         EXPECT_GT(output_.rfind(show_cursor), output_.rfind(hide_cursor));
         EXPECT_GT(output_.rfind("\x1b[?7h"), output_.rfind("\x1b[?7l"));  // wrap on again
+        // The mouse is no longer reported.
+        for (const char* mode : {"1000", "1002", "1006"}) {
+            const std::string on = std::string("\x1b[?") + mode + "h";
+            const std::string off = std::string("\x1b[?") + mode + "l";
+            ASSERT_NE(output_.rfind(on), std::string::npos) << mode;
+            EXPECT_GT(output_.rfind(off), output_.rfind(on)) << mode;
+        }
         // Nothing is drawn after the terminal was given back.
         EXPECT_EQ(output_.find("\x1b[", last_leave + leave_alternate_screen.size()),
                   std::string::npos);
@@ -250,6 +257,13 @@ TEST_F(DemoInPty, DrawsTheScreenReadsKeysAndRestoresTheTerminalOnQuit) {
     EXPECT_TRUE(wait_for_picture("Key 27 shift 0 count 4"));
     type("\xc3\xa9");
     EXPECT_TRUE(wait_for_picture("Key 130 shift 0 count 5"));
+    // The mouse on the terminal's column 21, row 6 (counted from 1) is on the
+    // screen's cell (10, 3): the screen stands at column 10, row 2 of the
+    // terminal. Actions: 1 press, 5 wheel.
+    type("\x1b[<0;21;6M");
+    EXPECT_TRUE(wait_for_picture("Mouse 1 at 10,3 wheel 0"));
+    type("\x1b[<65;50;20M");
+    EXPECT_TRUE(wait_for_picture("Mouse 5 at 39,17 wheel 1"));
 
     type("q");
     const int status = wait_for_exit();
@@ -268,7 +282,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("yeb-pty-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        std::filesystem::copy_file(YEB_SOURCE_DIR "/worlds/DEMO.YEB", folder_ / "DEMO.YEB",
+        std::filesystem::copy_file(YEB_SHIPPED_FOLDER "/DEMO.YEB", folder_ / "DEMO.YEB",
                                    std::filesystem::copy_options::overwrite_existing);
         launch(YEB_BINARY, arguments, folder_.string());
     }

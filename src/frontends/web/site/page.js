@@ -78,7 +78,7 @@
 
   // --- Keyboard ----------------------------------------------------------------
 
-  const keyDown = 1;
+  const keyKind = { down: 1, repeat: 3, up: 4 };
   const modifierBits = { shift: 1, ctrl: 2, alt: 4, altGraph: 8 };
 
   // Keys typed into the page's own controls are theirs; every other key is
@@ -94,10 +94,7 @@
     return !zoom;
   }
 
-  document.addEventListener('keydown', (event) => {
-    if (!forTheGame(event)) return;
-    event.preventDefault();
-    startSound();
+  function queueKey(kind, event) {
     let modifiers = 0;
     if (event.shiftKey) modifiers |= modifierBits.shift;
     if (event.ctrlKey) modifiers |= modifierBits.ctrl;
@@ -105,17 +102,85 @@
     if (event.getModifierState && event.getModifierState('AltGraph')) {
       modifiers |= modifierBits.altGraph;
     }
-    queueEvent({ kind: keyDown, key: event.key, code: event.code, modifiers: modifiers });
+    queueEvent({ kind: kind, key: event.key, code: event.code, modifiers: modifiers });
+  }
+
+  // A held key's auto-repeats and its release go to the program too, which
+  // keeps the repeats from running ahead of it.
+  document.addEventListener('keydown', (event) => {
+    if (!forTheGame(event)) return;
+    event.preventDefault();
+    startSound();
+    queueKey(event.repeat ? keyKind.repeat : keyKind.down, event);
   }, true);
 
   document.addEventListener('keyup', (event) => {
-    if (forTheGame(event)) event.preventDefault();
+    if (!forTheGame(event)) return;
+    event.preventDefault();
+    queueKey(keyKind.up, event);
   }, true);
 
-  canvas.addEventListener('pointerdown', () => {
+  // --- Mouse -------------------------------------------------------------------
+
+  // The numbers of platform::MouseAction: the left button pressed, dragged
+  // onto another cell, let go; the right button pressed; the wheel turned.
+  const mouseEvent = 2;
+  const mouseAction = { press: 1, drag: 2, release: 3, rightPress: 4, wheel: 5 };
+  let dragCell = null;  // the cell the left button was last pressed or dragged on
+  let wheelTurned = 0;  // a part of a notch
+
+  // The screen cell under the pointer; the canvas shows exactly the screen.
+  // A point beside it gives the nearest cell.
+  function cellOf(event) {
+    const box = canvas.getBoundingClientRect();
+    const clamp = (value, most) => Math.min(most, Math.max(0, value));
+    return {
+      column: clamp(Math.floor((event.clientX - box.left) / box.width * columns), columns - 1),
+      row: clamp(Math.floor((event.clientY - box.top) / box.height * rows), rows - 1),
+    };
+  }
+
+  function queueMouse(action, cell, notches = 0) {
+    if (state !== 'running') return;
+    queueEvent({ kind: mouseEvent, mouse: [action, cell ? cell.column : 0, cell ? cell.row : 0, notches] });
+  }
+
+  canvas.addEventListener('pointerdown', (event) => {
     startSound();
     canvas.focus();
+    const cell = cellOf(event);
+    if (event.button === 0) {
+      canvas.setPointerCapture(event.pointerId);
+      dragCell = cell;
+      queueMouse(mouseAction.press, cell);
+    } else if (event.button === 2) {
+      queueMouse(mouseAction.rightPress, cell);
+    }
   });
+  canvas.addEventListener('pointermove', (event) => {
+    if (!dragCell || (event.buttons & 1) === 0) return;
+    const cell = cellOf(event);
+    if (cell.column === dragCell.column && cell.row === dragCell.row) return;
+    dragCell = cell;
+    queueMouse(mouseAction.drag, cell);
+  });
+  canvas.addEventListener('pointerup', (event) => {
+    if (event.button !== 0 || !dragCell) return;
+    dragCell = null;
+    queueMouse(mouseAction.release, cellOf(event));
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // A wheel's notch comes as 100 pixels, 3 lines or a page; a touchpad's
+  // small movements add up to notches.
+  canvas.addEventListener('wheel', (event) => {
+    if (state !== 'running') return;
+    event.preventDefault();
+    wheelTurned += event.deltaY / ([100, 3, 1][event.deltaMode] || 100);
+    const notches = Math.trunc(wheelTurned);
+    if (notches === 0) return;
+    wheelTurned -= notches;
+    queueMouse(mouseAction.wheel, null, notches);
+  }, { passive: false });
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {

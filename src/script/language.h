@@ -1,0 +1,130 @@
+// The words of the object language in one place: the command words, the
+// directions and their modifiers, the conditions, the counters of #GIVE and
+// #TAKE, the message targets and the messages the game sends by itself. The
+// interpreter dispatches on these tables, and the world checker reads
+// programs with them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace yeb {
+
+template <typename Meaning>
+struct LanguageWord {
+    std::string_view word;  // upper-case, as read_word reads it
+    Meaning meaning;
+};
+
+// The entry of table for word, or nullptr.
+template <typename Meaning, size_t N>
+constexpr const LanguageWord<Meaning>* find_language_word(
+    const std::array<LanguageWord<Meaning>, N>& table, std::string_view word) {
+    for (const LanguageWord<Meaning>& entry : table) {
+        if (entry.word == word) return &entry;
+    }
+    return nullptr;
+}
+
+// --- Commands: the word after "#" ------------------------------------------------
+
+enum class Command : uint8_t {
+    go, try_step, walk, set, clear, if_condition, shoot, throw_star, give, take, end,
+    end_game, idle, restart, zap, restore, lock, unlock, send, become, put, change, play,
+    cycle, character, die, bind,
+};
+
+// Any other word after "#" is a message: a label of the program's own, or
+// target:label.
+inline constexpr std::array<LanguageWord<Command>, 27> command_words{{
+    {"GO", Command::go},           {"TRY", Command::try_step},   {"WALK", Command::walk},
+    {"SET", Command::set},         {"CLEAR", Command::clear},    {"IF", Command::if_condition},
+    {"SHOOT", Command::shoot},     {"THROWSTAR", Command::throw_star},
+    {"GIVE", Command::give},       {"TAKE", Command::take},      {"END", Command::end},
+    {"ENDGAME", Command::end_game}, {"IDLE", Command::idle},     {"RESTART", Command::restart},
+    {"ZAP", Command::zap},         {"RESTORE", Command::restore}, {"LOCK", Command::lock},
+    {"UNLOCK", Command::unlock},   {"SEND", Command::send},      {"BECOME", Command::become},
+    {"PUT", Command::put},         {"CHANGE", Command::change},  {"PLAY", Command::play},
+    {"CYCLE", Command::cycle},     {"CHAR", Command::character}, {"DIE", Command::die},
+    {"BIND", Command::bind},
+}};
+
+// Read before a command word on the rest of a line, and passed over.
+inline constexpr std::string_view then_word = "THEN";
+
+// --- Directions ------------------------------------------------------------------
+
+enum class Direction : uint8_t {
+    north, south, east, west, idle, seek, flow, random, random_north_south, random_north_east,
+};
+
+inline constexpr std::array<LanguageWord<Direction>, 15> direction_words{{
+    {"N", Direction::north},   {"NORTH", Direction::north}, {"S", Direction::south},
+    {"SOUTH", Direction::south}, {"E", Direction::east},    {"EAST", Direction::east},
+    {"W", Direction::west},    {"WEST", Direction::west},   {"I", Direction::idle},
+    {"IDLE", Direction::idle}, {"SEEK", Direction::seek},   {"FLOW", Direction::flow},
+    {"RND", Direction::random}, {"RNDNS", Direction::random_north_south},
+    {"RNDNE", Direction::random_north_east},
+}};
+
+// Words that turn the direction after them; they nest.
+enum class Modifier : uint8_t { clockwise, counter_clockwise, random_perpendicular, opposite };
+
+inline constexpr std::array<LanguageWord<Modifier>, 4> modifier_words{{
+    {"CW", Modifier::clockwise},
+    {"CCW", Modifier::counter_clockwise},
+    {"RNDP", Modifier::random_perpendicular},
+    {"OPP", Modifier::opposite},
+}};
+
+// --- Conditions of #IF -------------------------------------------------------------
+
+enum class Condition : uint8_t { negation, aligned, contact, blocked, energized, any };
+
+// Any other word is a world flag, set or not.
+inline constexpr std::array<LanguageWord<Condition>, 6> condition_words{{
+    {"NOT", Condition::negation},
+    {"ALLIGNED", Condition::aligned},  // only this spelling: ALIGNED is a flag
+    {"CONTACT", Condition::contact},
+    {"BLOCKED", Condition::blocked},
+    {"ENERGIZED", Condition::energized},
+    {"ANY", Condition::any},
+}};
+
+// --- Counters of #GIVE and #TAKE ------------------------------------------------------
+
+enum class Counter : uint8_t { health, ammo, gems, torches, score, time };
+
+inline constexpr std::array<LanguageWord<Counter>, 6> counter_words{{
+    {"HEALTH", Counter::health},
+    {"AMMO", Counter::ammo},
+    {"GEMS", Counter::gems},
+    {"TORCHES", Counter::torches},
+    {"SCORE", Counter::score},
+    {"TIME", Counter::time},
+}};
+
+// --- Messages ----------------------------------------------------------------------------
+
+inline constexpr std::string_view target_all = "ALL";
+inline constexpr std::string_view target_others = "OTHERS";
+inline constexpr std::string_view target_self = "SELF";
+// The label part that means the start of the program; never searched for.
+inline constexpr std::string_view restart_label = "RESTART";
+
+// What the game sends by itself: to an object the player touches, whose walk
+// is blocked, that a bullet or a bomb hits; and to all when the player takes
+// an energizer.
+inline constexpr std::string_view touch_message = "TOUCH";
+inline constexpr std::string_view thud_message = "THUD";
+inline constexpr std::string_view shot_message = "SHOT";
+inline constexpr std::string_view bombed_message = "BOMBED";
+inline constexpr std::string_view energize_message = "ALL:ENERGIZE";
+
+// --- Flags the game itself reads ------------------------------------------------------
+
+inline constexpr std::string_view debug_flag = "DEBUG";    // the debug commands' mode
+inline constexpr std::string_view hidden_flag = "HIDDEN";  // the world is not opened for editing
+
+}  // namespace yeb
