@@ -83,7 +83,8 @@ void FolderTest::SetUp() {
 
 void FolderTest::TearDown() {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
+        std::error_code error;  // a link may lead nowhere or in a circle
+        if (entry.is_regular_file(error)) {
             expect_world_text_round_trip(entry.path().filename().string(), read_file(entry.path().string()));
         }
     }

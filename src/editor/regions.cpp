@@ -15,10 +15,6 @@ RegionClipboard region_clipboard;
 
 namespace {
 
-bool in_playfield(int x, int y) {
-    return x >= 1 && x <= board_width && y >= 1 && y <= board_height;
-}
-
 // A marked cell shows its background colour as its foreground and the other
 // way round; a cell whose two colours are alike shows black on grey.
 uint8_t marked_attribute(uint8_t attribute) {

@@ -22,8 +22,13 @@ class FilesTest : public FolderTest {
   protected:
     void TearDown() override {
         // Folders made read-only by a test must be removable again.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-            if (!entry.is_symlink() && entry.is_directory()) ::chmod(entry.path().c_str(), 0755);
+        // A test may leave links that lead nowhere or in a circle.
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(".", error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+            if (!entry->is_symlink(error) && entry->is_directory(error)) {
+                ::chmod(entry->path().c_str(), 0755);
+            }
         }
         FolderTest::TearDown();
     }

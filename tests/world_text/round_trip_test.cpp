@@ -121,6 +121,12 @@ class RandomWorld {
         for (uint8_t& byte : settings) byte = chance(60) ? 0 : any_byte();
         deserialise_board_settings(settings.data(), stored.settings);
         if (chance(50)) short_string(stored.settings.message);
+        // The re-entry point is a playfield cell, or (0, 0) on a board never
+        // entered.
+        if (stored.settings.entry_x != 0 || stored.settings.entry_y != 0) {
+            stored.settings.entry_x = static_cast<uint8_t>(between(1, board_width));
+            stored.settings.entry_y = static_cast<uint8_t>(between(1, board_height));
+        }
 
         const int actors = chance(5) ? max_actor_index + 1 : between(1, 25);
         for (int i = 0; i < actors; ++i) stored.actors.push_back(actor(i));
@@ -152,14 +158,17 @@ class RandomWorld {
         for (uint8_t& byte : record) byte = chance(50) ? 0 : any_byte();
         deserialise_actor(record.data(), actor.record);
         Actor& fields = actor.record;
-        if (index == 0) {
+        // Actors stand on the playfield; only a messenger stands off it, at
+        // (0, 0) over the edge.
+        fields.under = chance(50) ? Tile{} : tile();
+        if (index != 0 && chance(10)) {
+            fields.x = 0;
+            fields.y = 0;
+            fields.under = board_edge_tile;
+        } else {
             fields.x = static_cast<uint8_t>(between(1, board_width));
             fields.y = static_cast<uint8_t>(between(1, board_height));
-        } else {
-            fields.x = static_cast<uint8_t>(between(0, board_grid_width - 1));
-            fields.y = static_cast<uint8_t>(between(0, board_grid_height - 1));
         }
-        fields.under = chance(50) ? Tile{} : tile();
         fields.program_len = 0;
         const int program = between(1, 10);
         if (program <= 3) {
