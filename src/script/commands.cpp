@@ -14,6 +14,7 @@
 #include "script/program_reader.h"
 #include "script/program_run.h"
 #include "shell/sidebar.h"
+#include "sim/actors.h"
 #include "sim/damage.h"
 #include "sim/rendering.h"
 
@@ -195,7 +196,7 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
         }
         case Command::cycle:
             read_number(actor_, position());
-            if (current_number > 0) self().cycle = current_number;
+            if (current_number > 0) set_actor_cycle(actor_, current_number);
             break;
         case Command::character:
             read_number(actor_, position());

@@ -27,6 +27,14 @@ inline void map_enter(int16_t i, int x, int y) {
     if (i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
 }
 
+// The lowest index of the actors after i on (x, y), or none.
+inline uint8_t next_on_cell(int16_t i, int x, int y) {
+    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
+        if (board.actors[j].x == x && board.actors[j].y == y) return static_cast<uint8_t>(j);
+    }
+    return CellActors::none;
+}
+
 // Actor i leaves (x, y). Only when it was the lowest of several there is the
 // next one looked for; any other on the cell has a higher index.
 inline void map_leave(int16_t i, int x, int y) {
@@ -34,14 +42,7 @@ inline void map_leave(int16_t i, int x, int y) {
     CellActors& cell = board.cell_actors[x][y];
     cell.count -= 1;
     if (cell.lowest != i) return;
-    cell.lowest = CellActors::none;
-    if (cell.count == 0) return;
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
-        if (board.actors[j].x == x && board.actors[j].y == y) {
-            cell.lowest = static_cast<uint8_t>(j);
-            return;
-        }
-    }
+    cell.lowest = cell.count == 0 ? CellActors::none : next_on_cell(i, x, y);
 }
 
 inline void place_in_map(int16_t i, int16_t x, int16_t y) {
@@ -85,6 +86,7 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
     }
     tile.kind = kind;
     map_enter(board.actor_count, x, y);
+    board.cycle_sets.add(board.actor_count, cycle);
     if (y > 0) draw_tile(x, y);
 }
 
@@ -111,6 +113,7 @@ void remove_actor(int16_t i) {
             if (cell.lowest == j) cell.lowest = static_cast<uint8_t>(j - 1);
         }
     }
+    board.cycle_sets.close_up(i);
     for (int16_t j = i; j < board.actor_count; ++j) board.actors[j] = board.actors[j + 1];
     board.actors[board.actor_count] = Actor{};
     board.actor_count -= 1;
@@ -129,26 +132,17 @@ void set_actor_position(int16_t i, int16_t x, int16_t y) {
     place_in_map(i, x, y);
 }
 
-void move_actor(int16_t i, int16_t x, int16_t y) {
-    Actor& actor = board.actors[i];
-    const int16_t old_x = actor.x;
-    const int16_t old_y = actor.y;
-    const Tile source = board.tiles[old_x][old_y];
-    const Tile old_under = actor.under;
-    Tile& destination = board.tiles[x][y];
-    actor.under = destination;
+void set_actor_cycle(int16_t i, int16_t cycle) {
+    board.actors[static_cast<size_t>(i)].cycle = cycle;
+    board.cycle_sets.drop(i);
+    board.cycle_sets.add(i, cycle);
+}
 
-    if (source.kind == kind_player) {
-        destination.colour = source.colour;
-    } else if (destination.kind == kind_empty) {
-        destination.colour = source.colour & 0x0F;
-    } else {
-        destination.colour = static_cast<uint8_t>((destination.colour & 0x70) + (source.colour & 0x0F));
-    }
-    destination.kind = source.kind;
-    board.tiles[old_x][old_y] = old_under;
+namespace {
 
-    place_in_map(i, x, y);
+// The drawing at the end of a move on a dark board: both cells, then the
+// torch light when the player moves.
+[[gnu::noinline]] void draw_moved_cells_in_the_dark(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -170,6 +164,63 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
         area_effect(old_x, old_y, area_redraw);
         area_effect(x, y, area_redraw);
     }
+}
+
+}  // namespace
+
+void move_actor(int16_t i, int16_t x, int16_t y) {
+    // Creatures and objects move on most of their turns, so each of the two
+    // cells is reached once, through its index into the grids of the board.
+    Actor& actor = board.actors[i];
+    const int16_t old_x = actor.x;
+    const int16_t old_y = actor.y;
+    assert(on_grid(x, y));
+    const int from = old_x * board_grid_height + old_y;
+    const int to = x * board_grid_height + y;
+    Tile* const tiles = &board.tiles[0][0];
+    CellActors* const cells = &board.cell_actors[0][0];
+    const Tile source = tiles[from];
+    const Tile target = tiles[to];
+    const Tile old_under = actor.under;
+    actor.under = target;
+
+    uint8_t colour = 0;
+    if (source.kind == kind_player) {
+        colour = source.colour;
+    } else if (target.kind == kind_empty) {
+        colour = source.colour & 0x0F;
+    } else {
+        colour = static_cast<uint8_t>((target.colour & 0x70) + (source.colour & 0x0F));
+    }
+    tiles[to] = Tile{source.kind, colour};
+    tiles[from] = old_under;
+
+    cells[from].count -= 1;
+    if (cells[from].lowest == i) {
+        cells[from].lowest = cells[from].count == 0 ? CellActors::none : next_on_cell(i, old_x, old_y);
+    }
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    cells[to].count += 1;
+    if (i < cells[to].lowest) cells[to].lowest = static_cast<uint8_t>(i);
+
+    // On a lit board (the torch lights only dark ones) the cells that show
+    // their kind's glyph are put on the screen here, as draw_tile puts them.
+    if (!board.settings.is_dark) {
+        ScreenCell look;
+        if (plain_look(tiles[to], look)) {
+            put_cell(x - 1, y - 1, look);
+        } else {
+            draw_tile_by_rules(x, y);
+        }
+        if (plain_look(tiles[from], look)) {
+            put_cell(old_x - 1, old_y - 1, look);
+        } else {
+            draw_tile_by_rules(old_x, old_y);
+        }
+        return;
+    }
+    draw_moved_cells_in_the_dark(i, old_x, old_y, x, y);
 }
 
 bool erase_tile_at(int16_t x, int16_t y) {

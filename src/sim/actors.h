@@ -20,6 +20,8 @@ int16_t actor_index_at(int16_t x, int16_t y);
 // Puts actor i's record on (x, y), keeping board.cell_actors exact. Tiles and
 // screen are the caller's: move_actor is the usual way to move.
 void set_actor_position(int16_t i, int16_t x, int16_t y);
+// Gives actor i another cycle, keeping board.cycle_sets exact.
+void set_actor_cycle(int16_t i, int16_t cycle);
 // Moves actor i to (x, y), carrying its tile and restoring the one it left;
 // redraws the torch light when the player moves on a dark board.
 void move_actor(int16_t i, int16_t x, int16_t y);

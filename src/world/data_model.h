@@ -207,6 +207,73 @@ struct CellActors {
     uint8_t count = 0;
 };
 
+// The actor list by cycle, as sets of actor indices, so that the play loop
+// finds the actors whose turn it is without asking each actor in each tick.
+// Cycles 1..32 have a set each; every other non-zero cycle (a larger or a
+// negative one) is in set 0 and is worked out actor by actor; cycle 0 is in
+// none. Every change counts in version.
+struct CycleSets {
+    static constexpr int listed = 32;
+    static constexpr int words = 3;  // indices 0..191
+    using Bits = std::array<uint64_t, words>;
+
+    std::array<Bits, listed + 1> members{};
+    uint64_t in_use = 0;  // bit s: set s has a member
+    uint32_t version = 0;
+
+    static int set_of(int cycle) { return cycle >= 1 && cycle <= listed ? cycle : 0; }
+
+    // Actor index (of that cycle) joins.
+    void add(int index, int cycle) {
+        ++version;
+        if (cycle == 0) return;
+        const int set = set_of(cycle);
+        members[static_cast<size_t>(set)][static_cast<size_t>(index >> 6)] |= uint64_t{1} << (index & 63);
+        in_use |= uint64_t{1} << set;
+    }
+    // Actor index leaves, wherever it was.
+    void drop(int index) {
+        ++version;
+        const uint64_t bit = uint64_t{1} << (index & 63);
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            const int set = __builtin_ctzll(sets);
+            members[static_cast<size_t>(set)][static_cast<size_t>(index >> 6)] &= ~bit;
+        }
+        forget_empty_sets();
+    }
+    // The list closes up over index: every actor above it moves down one.
+    void close_up(int index) {
+        ++version;
+        const int word = index >> 6;
+        const int shift = index & 63;
+        const uint64_t below = (uint64_t{1} << shift) - 1;
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            Bits& bits = members[static_cast<size_t>(__builtin_ctzll(sets))];
+            const uint64_t above = shift == 63 ? 0 : (bits[static_cast<size_t>(word)] >> (shift + 1)) << shift;
+            bits[static_cast<size_t>(word)] = (bits[static_cast<size_t>(word)] & below) | above;
+            for (size_t w = static_cast<size_t>(word); w + 1 < words; ++w) {
+                bits[w] |= (bits[w + 1] & 1) << 63;
+                bits[w + 1] >>= 1;
+            }
+        }
+        forget_empty_sets();
+    }
+    void clear() {
+        members = {};
+        in_use = 0;
+        ++version;
+    }
+
+  private:
+    void forget_empty_sets() {
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            const int set = __builtin_ctzll(sets);
+            const Bits& bits = members[static_cast<size_t>(set)];
+            if ((bits[0] | bits[1] | bits[2]) == 0) in_use &= ~(uint64_t{1} << set);
+        }
+    }
+};
+
 struct Board {
     ShortString<50> title;
     Tile tiles[board_grid_width][board_grid_height]{};  // [x][y]
@@ -220,6 +287,9 @@ struct Board {
     // whole (unpacking, a new board) rebuild_actor_map() makes it anew.
     // Actors off the grid (only a damaged block holds one) are not in it.
     CellActors cell_actors[board_grid_width][board_grid_height]{};
+    // The same list by cycle, kept exact by the same operations and by
+    // set_actor_cycle, and made anew with the map.
+    CycleSets cycle_sets;
 };
 
 struct PackedBoard {
@@ -241,7 +311,7 @@ struct CellPosition {
 
 extern Board board;
 
-// Makes board.cell_actors anew from the actor list.
+// Makes board.cell_actors and board.cycle_sets anew from the actor list.
 void rebuild_actor_map();
 extern WorldMemory world;
 extern WorldState world_state;
