@@ -28,7 +28,7 @@ inline void map_enter(int16_t i, int x, int y) {
 }
 
 // The lowest index of the actors after i on (x, y), or none.
-inline uint8_t next_on_cell(int16_t i, int x, int y) {
+uint8_t next_actor_on_cell(int16_t i, int x, int y) {
     for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
         if (board.actors[j].x == x && board.actors[j].y == y) return static_cast<uint8_t>(j);
     }
@@ -42,10 +42,11 @@ inline void map_leave(int16_t i, int x, int y) {
     CellActors& cell = board.cell_actors[x][y];
     cell.count -= 1;
     if (cell.lowest != i) return;
-    cell.lowest = cell.count == 0 ? CellActors::none : next_on_cell(i, x, y);
+    cell.lowest = cell.count == 0 ? CellActors::none : next_actor_on_cell(i, x, y);
 }
 
 inline void place_in_map(int16_t i, int16_t x, int16_t y) {
+    ++board.actor_changes;
     Actor& actor = board.actors[i];
     map_leave(i, actor.x, actor.y);
     actor.x = static_cast<uint8_t>(x);
@@ -53,15 +54,14 @@ inline void place_in_map(int16_t i, int16_t x, int16_t y) {
     map_enter(i, actor.x, actor.y);
 }
 
-// The same search as the map spares: the lowest index on (x, y).
+}  // namespace
+
 int16_t scan_actor_index_at(int16_t x, int16_t y) {
     for (int16_t i = 0; i <= board.actor_count; ++i) {
         if (board.actors[i].x == x && board.actors[i].y == y) return i;
     }
     return -1;
 }
-
-}  // namespace
 
 void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t cycle,
                const Actor& actor_template) {
@@ -87,6 +87,7 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
     tile.kind = kind;
     map_enter(board.actor_count, x, y);
     board.cycle_sets.add(board.actor_count, cycle);
+    ++board.actor_changes;
     if (y > 0) draw_tile(x, y);
 }
 
@@ -114,18 +115,10 @@ void remove_actor(int16_t i) {
         }
     }
     board.cycle_sets.close_up(i);
+    ++board.actor_changes;
     for (int16_t j = i; j < board.actor_count; ++j) board.actors[j] = board.actors[j + 1];
     board.actors[board.actor_count] = Actor{};
     board.actor_count -= 1;
-}
-
-int16_t actor_index_at(int16_t x, int16_t y) {
-    if (!on_grid(x, y)) return scan_actor_index_at(x, y);
-    const uint8_t lowest = board.cell_actors[x][y].lowest;
-    const int16_t found = lowest == CellActors::none ? int16_t{-1} : int16_t{lowest};
-    // Debug builds prove the map on every look-up.
-    assert(found == scan_actor_index_at(x, y));
-    return found;
 }
 
 void set_actor_position(int16_t i, int16_t x, int16_t y) {
@@ -142,7 +135,7 @@ namespace {
 
 // The drawing at the end of a move on a dark board: both cells, then the
 // torch light when the player moves.
-[[gnu::noinline]] void draw_moved_cells_in_the_dark(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
+[[gnu::noinline]] void draw_move_in_the_dark(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -174,7 +167,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     Actor& actor = board.actors[i];
     const int16_t old_x = actor.x;
     const int16_t old_y = actor.y;
-    assert(on_grid(x, y));
+    assert(static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height);
     const int from = old_x * board_grid_height + old_y;
     const int to = x * board_grid_height + y;
     Tile* const tiles = &board.tiles[0][0];
@@ -197,30 +190,22 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
 
     cells[from].count -= 1;
     if (cells[from].lowest == i) {
-        cells[from].lowest = cells[from].count == 0 ? CellActors::none : next_on_cell(i, old_x, old_y);
+        cells[from].lowest = cells[from].count == 0 ? CellActors::none : next_actor_on_cell(i, old_x, old_y);
     }
     actor.x = static_cast<uint8_t>(x);
     actor.y = static_cast<uint8_t>(y);
+    ++board.actor_changes;
     cells[to].count += 1;
     if (i < cells[to].lowest) cells[to].lowest = static_cast<uint8_t>(i);
 
-    // On a lit board (the torch lights only dark ones) the cells that show
-    // their kind's glyph are put on the screen here, as draw_tile puts them.
+    // On a lit board (the torch lights only dark ones) a move only draws
+    // its two cells.
     if (!board.settings.is_dark) {
-        ScreenCell look;
-        if (plain_look(tiles[to], look)) {
-            put_cell(x - 1, y - 1, look);
-        } else {
-            draw_tile_by_rules(x, y);
-        }
-        if (plain_look(tiles[from], look)) {
-            put_cell(old_x - 1, old_y - 1, look);
-        } else {
-            draw_tile_by_rules(old_x, old_y);
-        }
+        draw_tile_of(x, y, tiles[to]);
+        draw_tile_of(old_x, old_y, tiles[from]);
         return;
     }
-    draw_moved_cells_in_the_dark(i, old_x, old_y, x, y);
+    draw_move_in_the_dark(i, old_x, old_y, x, y);
 }
 
 bool erase_tile_at(int16_t x, int16_t y) {

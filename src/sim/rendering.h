@@ -20,27 +20,24 @@ inline bool torch_lights(int from_x, int from_y, int x, int y) {
 // draw_tile by every rule: darkness and the torch, draw handlers, text.
 void draw_tile_by_rules(int16_t x, int16_t y);
 
-// What draw_tile shows for a tile on a lit board when the kind's glyph is
-// all there is to it (or the cell is empty); false for a kind with a draw
-// handler and for text.
-inline bool plain_look(Tile tile, ScreenCell& look) {
-    if (tile.kind == kind_empty) {
-        look = ScreenCell{' ', 0x0F};
-        return true;
-    }
-    const ElementInfo& info = element_table[tile.kind];
-    look = ScreenCell{info.glyph, tile.colour};
-    return !info.has_draw_handler && tile.kind < kind_text_blue;
-}
-
 // Draws board cell (x, y), whose tile is the one given (a reference into the
 // board, for callers that hold it already). Every change on the board comes
-// through here, most of them on a lit board and for a cell that is empty or
-// shows its kind's glyph: those are drawn inline, as the rules draw them.
-inline void draw_tile_of(int16_t x, int16_t y, const Tile& tile) {
-    ScreenCell look;
-    if (!board.settings.is_dark && plain_look(tile, look)) {
-        put_cell(x - 1, y - 1, look);
+// through here, most of them on a lit board for a cell that is empty or
+// shows its kind's glyph or the one its draw handler gives: those are drawn
+// inline, as the rules draw them.
+inline void draw_tile_of(int16_t x, int16_t y, const Tile& cell) {
+    // The colour is the tile's as it was before a draw handler (a star's
+    // changes its own).
+    const Tile tile = cell;
+    if (!board.settings.is_dark && tile.kind < kind_text_blue) {
+        if (tile.kind == kind_empty) {
+            put_cell(x - 1, y - 1, ' ', 0x0F);
+            return;
+        }
+        const ElementInfo& info = element_table[tile.kind];
+        uint8_t glyph = info.glyph;
+        if (info.has_draw_handler) info.draw_handler(x, y, glyph);
+        put_cell(x - 1, y - 1, glyph, tile.colour);
         return;
     }
     draw_tile_by_rules(x, y);

@@ -111,8 +111,7 @@ constexpr Tile border_wall_tile{kind_normal, 0x0E};
 // Where label searches in a text found what they looked for. Programs are
 // read afresh on every turn and every message searches its receivers' texts
 // for the label, so the answers are kept with the text until its bytes
-// change. Whoever changes a text in place (a #ZAP, a #RESTORE) calls
-// forget(); a text made anew (unpacking, the editor) starts without answers.
+// change.
 struct TextSearches {
     static constexpr int max_key_length = 24;
     struct Answer {
@@ -123,17 +122,66 @@ struct TextSearches {
     };
     std::array<Answer, 4> answers{};
     uint8_t next_slot = 0;
+};
 
-    void forget() { answers = {}; }
+// What reading the start of a statement found in a text: the interpreter
+// runs the same few statements turn after turn, and what it reads there up
+// to the command word depends on the bytes alone. Filled and used by the
+// interpreter (script/program_reader.h), which says what the fields mean.
+struct StatementMemo {
+    static constexpr int max_word_length = 20;
+    int16_t start = -1;  // where the statement starts; -1: the slot is free
+    int16_t body = 0;
+    int16_t line_end = 0;
+    int16_t after_word = 0;
+    int16_t label = -1;
+    uint8_t first = 0;
+    uint8_t kind = 0;
+    uint8_t after_word_char = 0;
+    uint8_t command = 0;
+    uint8_t direction = 0;
+    uint8_t word_length = 0;
+    char word[max_word_length]{};
+    bool operator==(const StatementMemo&) const = default;
+};
+
+struct StatementMemos {
+    static constexpr int slots = 32;
+    int readable_length = 0;  // the part of the text the memos were read in
+    std::array<StatementMemo, slots> slot{};
 };
 
 // The program text of an object or scroll. Several actors may hold the same
 // text (after a bind); they then share one ProgramText, and the text is
 // released when the last of them lets go of it.
+//
+// The text keeps what was found by reading it (the label searches, the
+// statement memos): whoever changes its bytes in place (#ZAP, #RESTORE)
+// calls forget_readings(); a text made anew, a copy included, starts without.
 struct ProgramText : std::vector<uint8_t> {
     using std::vector<uint8_t>::vector;
     explicit ProgramText(std::vector<uint8_t>&& bytes) : std::vector<uint8_t>(std::move(bytes)) {}
+    ProgramText(const ProgramText& other) : std::vector<uint8_t>(other) {}
+    ProgramText& operator=(const ProgramText& other) {
+        std::vector<uint8_t>::operator=(other);
+        forget_readings();
+        return *this;
+    }
+    ProgramText(ProgramText&&) = default;
+    ProgramText& operator=(ProgramText&&) = default;
+
+    void forget_readings() const {
+        searches = {};
+        statements.reset();
+        ++changes;
+    }
+
     mutable TextSearches searches;
+    // Made at the first statement read.
+    mutable std::unique_ptr<StatementMemos> statements;
+    // Counts forget_readings(), so that a reader holding on to what it found
+    // can tell whether it still holds.
+    mutable uint32_t changes = 0;
 };
 using ProgramRef = std::shared_ptr<ProgramText>;
 
@@ -290,6 +338,10 @@ struct Board {
     // The same list by cycle, kept exact by the same operations and by
     // set_actor_cycle, and made anew with the map.
     CycleSets cycle_sets;
+    // Counts the changes to the list and to where its actors stand (every
+    // operation above, and a move), so that code holding an actor's index
+    // can tell cheaply that it still holds.
+    uint32_t actor_changes = 0;
 };
 
 struct PackedBoard {
