@@ -27,8 +27,12 @@ constexpr std::string_view bomb_tick_odd_sound = "\xF5\x01";
 // Vertical bar, slash, horizontal bar, backslash.
 constexpr uint8_t star_glyphs[4] = {0xB3, 0x2F, 0xC4, 0x5C};
 
-int tick_phase(int count) {
-    return (current_tick % count + count) % count;
+// The tick modulo count (a power of two), 0..count - 1 however the tick
+// stands: its low bits.
+template <int count>
+int tick_phase() {
+    static_assert(count > 0 && (count & (count - 1)) == 0);
+    return current_tick & (count - 1);
 }
 
 }  // namespace
@@ -161,7 +165,7 @@ void tick_star(int16_t actor_index) {
 }
 
 void draw_star(int16_t x, int16_t y, uint8_t& glyph) {
-    glyph = star_glyphs[tick_phase(4)];
+    glyph = star_glyphs[tick_phase<4>()];
     // Each drawing moves the star on through the bright colours.
     Tile& tile = board.tiles[x][y];
     const int colour = tile.colour + 1;
@@ -204,7 +208,7 @@ void tick_spinning_gun(int16_t actor_index) {
 void draw_spinning_gun(int16_t, int16_t, uint8_t& glyph) {
     // Up, right, down, left, two ticks each.
     constexpr uint8_t arrows[4] = {0x18, 0x1A, 0x19, 0x1B};
-    glyph = arrows[tick_phase(8) / 2];
+    glyph = arrows[tick_phase<8>() / 2];
 }
 
 // --- Bombs -----------------------------------------------------------------------------

@@ -207,9 +207,11 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     }
     if (!free) return false;
     move_actor(actor_, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    // A move changes the actor's cell, never its text.
+    // A move changes the actor's cell, never its text; since it was last
+    // found, nothing but this move has changed.
     self_x_ = self().x;
     self_y_ = self().y;
+    found_at_changes_ = board.actor_changes;
     return true;
 }
 
@@ -345,7 +347,18 @@ void ProgramRun::movement(const StatementMemo& memo) {
     if (direction == a_modifier) {
         valid = parse_direction(actor_, position(), dx, dy);
     } else if (direction != no_direction) {
-        direction_step(actor_, direction, dx, dy);
+        // The four fixed directions and idle come from a table.
+        constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
+        constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
+        static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
+                      static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
+                      static_cast<int>(Direction::idle) == 4);
+        if (direction <= static_cast<uint8_t>(Direction::idle)) {
+            dx = fixed_dx[direction];
+            dy = fixed_dy[direction];
+        } else {
+            direction_step(actor_, direction, dx, dy);
+        }
         valid = true;
     }
     if (!valid) {

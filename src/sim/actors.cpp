@@ -65,9 +65,11 @@ int16_t scan_actor_index_at(int16_t x, int16_t y) {
 
 void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t cycle,
                const Actor& actor_template) {
-    // The template may be an entry of the list itself; copy it first.
-    const Actor copy = actor_template;
+    // A full list takes nothing (before the copy: a shot fired at a full
+    // list costs nothing). The template may be an entry of the list itself;
+    // copy it first.
     if (board.actor_count >= max_actor_index) return;
+    const Actor copy = actor_template;
     board.actor_count += 1;
     Actor& actor = board.actors[board.actor_count];
     actor = copy;

@@ -70,20 +70,12 @@ constexpr Residues residues = make_residues();
 class TurnOrder {
   public:
     // The first actor from index on (up to count) whose turn it is in the
-    // tick, or count + 1.
+    // tick, or count + 1. The sets hold no index above count.
     int16_t next_due(int16_t index, int16_t count, int16_t tick) {
-        const CycleSets& sets = board.cycle_sets;
-        if (tick != tick_ || sets.version != version_) work_out(tick);
-        int16_t found = static_cast<int16_t>(count + 1);
-        if (index <= count) {
-            size_t word = static_cast<size_t>(index >> 6);
-            uint64_t bits = due_[word] & (~uint64_t{0} << (index & 63));
-            while (bits == 0 && ++word < CycleSets::words) bits = due_[word];
-            if (bits != 0) {
-                const int next = static_cast<int>(word) * 64 + __builtin_ctzll(bits);
-                if (next <= count) found = static_cast<int16_t>(next);
-            }
-        }
+        if (tick != tick_ || board.cycle_sets.version != version_) work_out(tick);
+        const uint64_t bits = due_[static_cast<size_t>(index) >> 6] >> (index & 63);
+        const int16_t found = bits != 0 ? static_cast<int16_t>(index + __builtin_ctzll(bits))
+                                        : due_after_word(index, count);
         // Debug builds prove the sets against asking every actor.
         assert(found == first_due_by_asking(index, count, tick));
         return found;
@@ -109,6 +101,16 @@ class TurnOrder {
                 if (due_in_tick(index, tick)) due_[w] |= bits & (~bits + 1);
             }
         }
+    }
+
+    // next_due past the word of index.
+    [[gnu::noinline]] int16_t due_after_word(int16_t index, int16_t count) const {
+        for (size_t word = (static_cast<size_t>(index) >> 6) + 1; word < CycleSets::words; ++word) {
+            if (due_[word] != 0) {
+                return static_cast<int16_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(due_[word])));
+            }
+        }
+        return static_cast<int16_t>(count + 1);
     }
 
     static int16_t first_due_by_asking(int16_t index, int16_t count, int16_t tick) {
