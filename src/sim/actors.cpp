@@ -28,7 +28,7 @@ inline void map_enter(int16_t i, int x, int y) {
 }
 
 // The lowest index of the actors after i on (x, y), or none.
-uint8_t next_actor_on_cell(int16_t i, int x, int y) {
+[[gnu::noinline, gnu::cold]] uint8_t next_actor_on_cell(int16_t i, int x, int y) {
     for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
         if (board.actors[j].x == x && board.actors[j].y == y) return static_cast<uint8_t>(j);
     }
