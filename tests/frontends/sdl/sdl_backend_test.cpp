@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "frontends/pc/palette.h"
+#include "frontends/sdl/sdl_speaker.h"
 #include "frontends/sdl/wave_measure.h"
 #include "frontends/sdl/window_geometry.h"
 
@@ -500,6 +502,70 @@ TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     EXPECT_GT(seconds, 0.12);
     EXPECT_LT(seconds, 0.40);
     EXPECT_NEAR(testing::measured_frequency(samples, first, last, 48000), 1000.15, 2.0);
+}
+
+// After a silence the speaker rests: SDL's audio thread is held (no callback
+// runs), and the next change sounds in full, the wave rising from silence as
+// any note does.
+TEST(SdlBackendSound, TheSpeakerRestsInSilenceAndTheNextChangeSoundsInFull) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("yeb_sdl_rest_" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    SdlSpeaker speaker;
+    std::string reason;
+    const bool opened = speaker.open(50, reason, false, 100);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(opened) << reason;
+
+    const auto wait_for_rest = [&speaker] {
+        const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
+        while (!speaker.resting() && Clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return speaker.resting();
+    };
+    ASSERT_TRUE(wait_for_rest());
+    const int callbacks = speaker.callbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(speaker.callbacks(), callbacks);
+    EXPECT_TRUE(speaker.resting());
+
+    speaker.change(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(speaker.resting());
+    EXPECT_GT(speaker.callbacks(), callbacks);
+    speaker.change(0);
+    EXPECT_TRUE(wait_for_rest());
+    speaker.close();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    in.close();
+    std::filesystem::remove(file);
+
+    size_t first = samples.size();
+    size_t last = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > 0.01f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first + 4800, last) << samples.size() << " samples, no tone";
+    const double seconds = (last - first) / 48000.0;
+    EXPECT_GT(seconds, 0.15);
+    EXPECT_LT(seconds, 0.30);
+    EXPECT_NEAR(testing::measured_frequency(samples, first, last, 48000), 1000.15, 2.0);
+    // The wave leaves its silence no more steeply than it swings inside the tone.
+    const auto largest_step = [&samples](size_t from, size_t to) {
+        float largest = 0.0f;
+        for (size_t i = from; i < to; ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+        return largest;
+    };
+    EXPECT_LE(largest_step(first - 48, first + 96), largest_step(first + 960, first + 4800));
 }
 
 }  // namespace
