@@ -85,9 +85,10 @@ class Parser {
         if (name == "--mute") return flag([&] { options.muted = true; });
 
         const bool takes_value = name == "--script" || name == "--seed" || name == "--dump" ||
-                                 name == "--sound-log" || name == "--volume" || name == "--folder" ||
-                                 name == "--record" || name == "--replay" || name == "--png" ||
-                                 name == "--gif" || name == "--from" || name == "--to";
+                                 name == "--sound-log" || name == "--volume" ||
+                                 name == "--folder" || name == "--record" || name == "--replay" ||
+                                 name == "--png" || name == "--gif" || name == "--from" ||
+                                 name == "--to" || name == "--command-log";
         if (!takes_value) return "unknown option " + std::string(name);
 
         std::string value;
@@ -120,6 +121,8 @@ class Parser {
             options.png_file = value;
         } else if (name == "--gif") {
             options.gif_file = value;
+        } else if (name == "--command-log") {
+            options.command_log_file = value;
         } else if (name == "--from" || name == "--to") {
             const std::optional<int64_t> tick = parse_number(value, 0, 999'999'999);
             if (!tick) {
@@ -165,13 +168,14 @@ class Parser {
                    options.program_parameters.front() + "\"";
         }
         if (!headless) {
-            const char* automation_option = !options.script_file.empty()      ? "--script"
-                                            : options.seed_given              ? "--seed"
-                                            : !options.dump_file.empty()      ? "--dump"
-                                            : !options.sound_log_file.empty() ? "--sound-log"
-                                            : !options.png_file.empty()       ? "--png"
-                                            : !options.gif_file.empty()       ? "--gif"
-                                                                              : nullptr;
+            const char* automation_option = !options.script_file.empty()        ? "--script"
+                                            : options.seed_given                ? "--seed"
+                                            : !options.dump_file.empty()        ? "--dump"
+                                            : !options.sound_log_file.empty()   ? "--sound-log"
+                                            : !options.png_file.empty()         ? "--png"
+                                            : !options.gif_file.empty()         ? "--gif"
+                                            : !options.command_log_file.empty() ? "--command-log"
+                                                                                : nullptr;
             if (automation_option != nullptr) {
                 return std::string(automation_option) + " works only with --headless";
             }
@@ -249,9 +253,9 @@ screenshot into the current folder: yeb-DATE-TIME.png, .txt and .ans.
 Automated runs:
   yeb --headless --script FILE [--seed N] [--dump FILE] [--sound-log FILE]
       [--png FILE] [--gif FILE [--from TICK] [--to TICK]] [--record FILE]
-      [WORLD] [/T]
+      [--command-log FILE] [WORLD] [/T]
   yeb --headless --replay FILE [--seed N] [--dump FILE] [--png FILE]
-      [--gif FILE [--from TICK] [--to TICK]]
+      [--gif FILE [--from TICK] [--to TICK]] [--command-log FILE]
 
   The whole program runs as fast as the machine allows on a virtual clock that
   starts at 0 and moves only while the program waits, so that the same script,
@@ -267,6 +271,8 @@ Automated runs:
   --gif FILE         write what the screen shows as an animated GIF, one frame
                      per change at its own time; --from and --to limit it to
                      the periodic ticks (18.2 a second) between them
+  --command-log FILE at the end, write how often each command of the object
+                     language ran, one a line: the word, then the count
   --replay FILE      drive the run by a recording instead of a script; it
                      ends with the recording (exit code 0) or where the
                      replay diverges (exit code 4, with a report). --seed
@@ -307,8 +313,8 @@ Automated runs:
 
 Exit codes: the game's own (0 after a normal quit); 2 for bad options, a bad
 script or recording (reported with its line number; nothing is run); 3 when
-an output (dump, sound log, picture, capture, recording) could not be
-written; 4 when a replay diverged from its recording.
+an output (dump, sound log, picture, capture, recording, command log) could
+not be written; 4 when a replay diverged from its recording.
 )";
 }
 

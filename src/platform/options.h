@@ -38,6 +38,7 @@ struct Options {
     std::string sound_log_file;  // empty: no sound log
     std::string png_file;        // empty: no final picture
     std::string gif_file;        // empty: no animated capture
+    std::string command_log_file;  // empty: no count of the commands run
     std::optional<int64_t> gif_from_tick;
     std::optional<int64_t> gif_to_tick;
 

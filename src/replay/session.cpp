@@ -22,6 +22,8 @@
 #include "replay/record_file.h"
 #include "replay/recorder.h"
 #include "replay/replayer.h"
+#include "script/interpreter.h"
+#include "script/language.h"
 
 namespace yeb::replay {
 
@@ -102,6 +104,17 @@ class CaptureFeed : public platform::ClockObserver {
     platform::GifCapture& capture_;
 };
 
+// The command log: each command word of the object language and how often it
+// ran, one a line, in the language's order.
+std::string command_log_text() {
+    std::string text;
+    for (const LanguageWord<Command>& entry : command_words) {
+        text += std::string(entry.word) + " " +
+                std::to_string(command_runs[static_cast<size_t>(entry.meaning)]) + "\n";
+    }
+    return text;
+}
+
 uint32_t drawn_seed() {
     std::random_device device;
     return static_cast<uint32_t>(device());
@@ -173,6 +186,12 @@ int run_automated(const Options& options, ProgramEntry program) {
     // Everything that ends with the run, whichever way it ends.
     const auto conclude = [&](int exit_code, const char* recording_end) {
         recorder.finish(recording_end);
+        if (!options.command_log_file.empty() &&
+            !platform::write_text_file(options.command_log_file, command_log_text())) {
+            std::fprintf(stderr, "yeb: cannot write the command log %s: %s\n",
+                         options.command_log_file.c_str(), std::strerror(errno));
+            if (exit_code == 0) exit_code = platform::exit_output_failed;
+        }
         std::string error;
         if (!capture.finish(backend.now_us(), error)) {
             std::fprintf(stderr, "yeb: cannot write the capture %s: %s\n", options.gif_file.c_str(),

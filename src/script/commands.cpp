@@ -55,6 +55,7 @@ ProgramRun::Then ProgramRun::command(std::string_view word, const LanguageWord<C
         // A message with a target that reaches nobody is ignored.
         return Then::done;
     }
+    ++command_runs[static_cast<size_t>(entry->meaning)];
     int16_t dx = 0;
     int16_t dy = 0;
     switch (entry->meaning) {

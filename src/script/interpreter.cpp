@@ -16,6 +16,10 @@
 
 namespace yeb {
 
+std::array<uint32_t, command_words.size()> command_runs{};
+static_assert(static_cast<size_t>(Command::bind) + 1 == command_words.size(),
+              "a count for every command");
+
 namespace {
 
 constexpr std::string_view error_sound = "\x50\x0A";

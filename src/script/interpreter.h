@@ -6,9 +6,11 @@
 // window whose links send their label as a message.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "script/language.h"
 #include "world/data_model.h"
 
 namespace yeb {
@@ -16,6 +18,11 @@ namespace yeb {
 // At most this many command words run in one pass, so a program that jumps
 // back to itself without moving hands control back to the play loop.
 constexpr int max_commands_per_run = 33;
+
+// How many times each command word has run since the program started, by its
+// Command. Nothing in play reads it; the automation mode reports it
+// (--command-log), so that a test can tell which commands a run executed.
+extern std::array<uint32_t, command_words.size()> command_runs;
 
 // Runs one turn of actor's program from position (the actor's own
 // program_pos). default_title names the window when the program has no name

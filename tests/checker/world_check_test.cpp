@@ -3,6 +3,7 @@
 // and the documented example hold none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,8 +164,13 @@ TEST_F(WorldCheckTest, AWorldWithoutMistakesHasNoFindings) {
     EXPECT_TRUE(findings_of(text).empty());
 }
 
-TEST_F(WorldCheckTest, TheShippedWorldAndTheDocumentedExampleHaveNoFindings) {
-    for (const std::string path : {YEB_SOURCE_DIR "/worlds/DEMO.yebt", YEB_SOURCE_DIR "/docs/world-text.md"}) {
+TEST_F(WorldCheckTest, TheShippedWorldsAndTheDocumentedExampleHaveNoFindings) {
+    std::vector<std::string> paths = {YEB_SOURCE_DIR "/docs/world-text.md"};
+    for (const auto& entry : std::filesystem::directory_iterator(YEB_SOURCE_DIR "/worlds")) {
+        if (entry.path().extension() == ".yebt") paths.push_back(entry.path().string());
+    }
+    EXPECT_GE(paths.size(), 3u);
+    for (const std::string& path : paths) {
         std::ifstream file(path, std::ios::binary);
         std::stringstream content;
         content << file.rdbuf();

@@ -2,7 +2,10 @@
 // with a script, checked through its exit code, screen dump and sound log.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "e2e/run_program.h"
+#include "script/language.h"
 
 namespace yeb::testing {
 namespace {
@@ -91,6 +94,63 @@ TEST(Automation, AScriptErrorStopsTheRunBeforeItStarts) {
         << run.standard_error;
     EXPECT_FALSE(run.dump_written);
     EXPECT_FALSE(run.sound_log_written);
+}
+
+// A world whose start board holds the player and an object that runs a few
+// commands once play has begun.
+std::string counting_world() {
+    std::string text =
+        "world\n  name \"COUNT\"\n  current-board 1\n"
+        "legend\n  ' ' empty\n  \u263B player\n  O object white\n"
+        "board 0 \"Title screen\"\n  tiles\n";
+    const std::string empty_row = "    |" + std::string(60, ' ') + "|\n";
+    const std::string player_row =
+        "    |" + std::string(29, ' ') + "\u263B" + std::string(30, ' ') + "|\n";
+    for (int y = 1; y <= 25; ++y) text += y == 12 ? player_row : empty_row;
+    text += "board 1 \"Counting\"\n  tiles\n";
+    for (int y = 1; y <= 25; ++y) {
+        text += y == 12  ? player_row
+                : y == 5 ? "    |" + std::string(9, ' ') + "O" + std::string(50, ' ') + "|\n"
+                         : empty_row;
+    }
+    text +=
+        "  actor at 10 5\n    program\n@Counter\n#set one\n#set two\n#clear one\n#if two "
+        "end\n#end\n    end\n";
+    return text;
+}
+
+TEST(Automation, TheCommandLogCountsEachCommandThatRan) {
+    const ProgramRun compiled = run_world_tool({"compile", "COUNT.yebt", "COUNT.YEB"},
+                                               {{"COUNT.yebt", counting_world()}}, {"COUNT.YEB"});
+    ASSERT_EQ(compiled.exit_code, 0) << compiled.standard_error;
+    ProgramRunRequest request;
+    request.files = {{"COUNT.YEB", compiled.collected.at("COUNT.YEB")}};
+    request.arguments = {"--command-log", "commands.txt", "COUNT"};
+    request.collect = {"commands.txt"};
+    // Play, end the pause with a step, and let the object run.
+    request.script = "wait 100\nkey p\nwait 100\nkey right\nwait 100\n";
+    const ProgramRun run = run_program(request);
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    ASSERT_EQ(run.collected.count("commands.txt"), 1u) << run.standard_error;
+
+    // Every command word in the language's order; the last line of the
+    // program is never reached, the END after the condition is.
+    const std::map<std::string_view, int> ran = {{"SET", 2}, {"CLEAR", 1}, {"IF", 1}, {"END", 1}};
+    std::string expected;
+    for (const auto& entry : command_words) {
+        const auto count = ran.find(entry.word);
+        expected += std::string(entry.word) + " " +
+                    std::to_string(count == ran.end() ? 0 : count->second) + "\n";
+    }
+    EXPECT_EQ(run.collected.at("commands.txt"), expected);
+
+    request.arguments = {"--command-log", "no-such-folder/commands.txt", "COUNT"};
+    const ProgramRun unwritten = run_program(request);
+    EXPECT_EQ(unwritten.exit_code, 3);
+    EXPECT_NE(unwritten.standard_error.find(
+                  "yeb: cannot write the command log no-such-folder/commands.txt"),
+              std::string::npos)
+        << unwritten.standard_error;
 }
 
 TEST(Automation, HelpAndBadOptions) {

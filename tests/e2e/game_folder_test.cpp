@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP"};
+const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP", "TOUR.YEB"};
 
 std::map<std::string, std::string> shipped_files() {
     std::map<std::string, std::string> files;

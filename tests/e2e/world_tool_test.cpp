@@ -95,8 +95,8 @@ TEST(WorldToolTest, CheckListsFindingsWithTheirPlaceAndFailsOnlyOnErrors) {
     text.replace(text.find(end_line), 4, "#go up");
     const ProgramRun broken = run_world_tool({"check", "DEMO.yebt"}, {{"DEMO.yebt", text}});
     EXPECT_EQ(broken.exit_code, 1);
-    EXPECT_NE(broken.standard_output.find(
-                  "DEMO.yebt:199:5: board 1 \"The courtyard\" (20,14), program line 11: error: unknown direction UP\n"),
+    EXPECT_NE(broken.standard_output.find("DEMO.yebt:216:5: board 1 \"The courtyard\" (20,14), "
+                                          "program line 17: error: unknown direction UP\n"),
               std::string::npos)
         << broken.standard_output;
     EXPECT_NE(broken.standard_output.find("DEMO.yebt: 1 error, 0 warnings, 0 notes\n"), std::string::npos);

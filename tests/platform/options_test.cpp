@@ -21,9 +21,9 @@ TEST(Options, NoArgumentsRunTheGameOnTheAutomaticFrontend) {
 }
 
 TEST(Options, AnAutomatedRunWithEveryOption) {
-    const ParsedOptions parsed =
-        parse_options({"--headless", "--script", "run.txt", "--seed", "4294967295", "CASTLE",
-                       "--dump=end.txt", "--sound-log", "sound.log", "/T", "--mute"});
+    const ParsedOptions parsed = parse_options(
+        {"--headless", "--script", "run.txt", "--seed", "4294967295", "CASTLE", "--dump=end.txt",
+         "--sound-log", "sound.log", "/T", "--mute", "--command-log", "commands.txt"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const Options& options = parsed.options;
     EXPECT_EQ(options.frontend, Frontend::headless);
@@ -31,6 +31,7 @@ TEST(Options, AnAutomatedRunWithEveryOption) {
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_EQ(options.dump_file, "end.txt");
     EXPECT_EQ(options.sound_log_file, "sound.log");
+    EXPECT_EQ(options.command_log_file, "commands.txt");
     EXPECT_TRUE(options.muted);
     // The game's own parameters pass through in order.
     EXPECT_EQ(options.program_parameters, (std::vector<std::string>{"CASTLE", "/T"}));
@@ -148,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "3"}, "--seed works only with --headless"},
         BadCase{{"--dump", "d"}, "--dump works only with --headless"},
         BadCase{{"--sound-log", "l"}, "--sound-log works only with --headless"},
+        BadCase{{"--command-log", "c"}, "--command-log works only with --headless"},
+        BadCase{{"--headless", "--script", "s", "--command-log"},
+                "--command-log needs a file name"},
         BadCase{{"--headless", "--script", "s", "--seed"}, "--seed needs a number"},
         BadCase{{"--headless", "--script", "s", "--seed", "-1"},
                 "--seed needs a whole number from 0 to 4294967295, not \"-1\""},

@@ -1,6 +1,7 @@
 // The page in a real headless Chromium: the title screen in the grid and in
-// the picture, keys that start play and move the player, a saved game that
-// outlives a reload, and a world opened through the page's button.
+// the picture, keys that start play and move the player, a held key that
+// stops at its release, a saved game that outlives a reload, and a world
+// opened through the page's button.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -85,6 +86,32 @@ async function playAndStepEast(page) {
   });
   const now = playerCells(moved);
   return now.find((to) => before.some((from) => to.x === from.x + 1 && to.y === from.y));
+}
+
+// From the title screen into the editor on a new board of that title;
+// returns where on the page the middle of a screen cell is.
+async function editNewBoard(page, title) {
+  await page.keyboard.press('e');
+  await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
+  await page.keyboard.type(title);
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, 'the editor',
+    (screen) => screenHas('YEB Editor')(screen) && !screenHas("Room's Title:")(screen));
+  const box = await page.locator('#screen').boundingBox();
+  return (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+}
+
+// Holds a key as a keyboard does: a key-down, then after a delay an
+// auto-repeated key-down (event.repeat) 30 times a second, then the key-up.
+async function holdKey(page, key, milliseconds) {
+  const start = Date.now();
+  await page.keyboard.down(key);
+  await page.waitForTimeout(500);
+  while (Date.now() - start < milliseconds) {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(33);
+  }
+  await page.keyboard.up(key);
 }
 
 // The colour of the screenshot's pixel at the middle of a cell.
@@ -246,16 +273,43 @@ describe('the page', () => {
     assert.deepEqual(page.errors, []);
   }));
 
+  test('stops a held arrow\'s walk when it is released', (t) => inContext({}, async (context) => {
+    const page = await openPage(context);
+    await reachTitle(page);
+    // A new board in the editor is empty within its border; F5 plays it with
+    // the player at the cursor, here at its left edge.
+    const at = await editNewBoard(page, 'Walk');
+    await page.mouse.click(...at(2, 12));
+    await page.keyboard.press('F5');
+    const playing = await waitForScreen(page, 'the player at the cursor',
+      (screen) => playerCells(screen).some((cell) => cell.x === 2 && cell.y === 12));
+    assert.ok(screenHas('Pausing...')(playing));
+    await page.evaluate(() => {
+      window.repeatsSeen = 0;
+      window.addEventListener('keydown', (event) => { if (event.repeat) window.repeatsSeen += 1; });
+    });
+    const column = async () => {
+      const cells = playerCells(await readScreen(page)).filter((cell) => cell.y === 12);
+      assert.equal(cells.length, 1, 'the player is not on its row');
+      return cells[0].x;
+    };
+
+    await holdKey(page, 'ArrowRight', 1500);
+    const atRelease = await column();
+    await page.waitForTimeout(1500);
+    const afterwards = await column();
+    t.diagnostic(`cells walked: ${atRelease - 2} while held, ${afterwards - atRelease} after the release`);
+    assert.ok(await page.evaluate(() => window.repeatsSeen) >= 20, 'the page saw too few auto-repeats');
+    assert.ok(atRelease - 2 >= 8, `the player walked only ${atRelease - 2} cells while the key was held`);
+    // A repeat read just before the release may still make its step.
+    assert.ok(afterwards - atRelease <= 1, `the player walked ${afterwards - atRelease} cells after the release`);
+    assert.deepEqual(page.errors, []);
+  }));
+
   test('takes the mouse: the editor\'s cursor, drawing and picking up, a help window\'s wheel and links', () => inContext({}, async (context) => {
     const page = await openPage(context);
     await reachTitle(page);
-    await page.keyboard.press('e');
-    await waitForScreen(page, 'the new board\'s title', screenHas("Room's Title:"));
-    await page.keyboard.type('Mouse');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, 'the editor', screenHas('YEB Editor'));
-    const box = await page.locator('#screen').boundingBox();
-    const at = (x, y) => [box.x + (x + 0.5) * box.width / 80, box.y + (y + 0.5) * box.height / 25];
+    const at = await editNewBoard(page, 'Mouse');
     const glyph = (screen, x, y) => screen.characters[y].charCodeAt(x);
 
     // A click moves the cursor, and Space plots a yellow solid wall there.

@@ -9,7 +9,6 @@
 #include "platform/screen.h"
 #include "frontends/sdl/key_translation.h"
 #include "frontends/sdl/mouse_cells.h"
-#include "frontends/pc/palette.h"
 #include "frontends/sdl/presenters.h"
 #include "frontends/sdl/sdl_speaker.h"
 #include "frontends/pc/text_renderer.h"
@@ -46,7 +45,6 @@ class ForeignAllocations {
 // A poll pumps SDL's events at most this often; a loop that polls without
 // pause would otherwise spend its time asking the display server.
 constexpr auto pump_interval = std::chrono::milliseconds(1);
-constexpr auto blink_half_period = std::chrono::milliseconds(blink_half_period_ms);
 // Waits at least this long may end a little late, in exchange for one wake-up.
 constexpr auto long_wait = std::chrono::milliseconds(10);
 
@@ -122,7 +120,7 @@ bool SdlBackend::open(const SdlSettings& settings, std::string& failure_reason) 
     }
 
     const Clock::time_point now = Clock::now();
-    blink_epoch_ = now;
+    pacing_.start(now);
     last_pump_ = now;
     present(now);
     return true;
@@ -197,21 +195,6 @@ void SdlBackend::shut_down() {
 
 // --- Keyboard ---------------------------------------------------------------------
 
-void SdlBackend::queue_key(uint8_t value, bool shift, int repeat_of) {
-    keyboard_.push_back({value, shift, repeat_of});
-    mouse_.key_byte_queued();
-}
-
-void SdlBackend::drop_repeats_of(int scancode) {
-    if (scancode == SDL_SCANCODE_UNKNOWN) return;
-    // From the back, so that the places of the bytes still to look at stay.
-    for (size_t i = keyboard_.size(); i-- > 0;) {
-        if (keyboard_[i].repeat_of != scancode) continue;
-        mouse_.key_byte_dropped(i);
-        keyboard_.erase(keyboard_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 // Presses and the wheel count only on the picture; a drag goes on past its
 // edge at the nearest cell, and only a move onto another cell is a drag.
 void SdlBackend::handle_mouse_event(const SDL_Event& event) {
@@ -284,32 +267,30 @@ void SdlBackend::handle_event(const SDL_Event& event) {
                 break;
             }
             const bool repeat = event.key.repeat != 0;
-            // An auto-repeat is taken only once every earlier key has been
-            // read, so a held key never runs ahead of the program.
-            if (repeat && !keyboard_.empty()) {
+            if (repeat && !keyboard_.takes_repeat()) {
                 drop_text_ = true;
                 break;
             }
             key_down_shift_ = (key.mod & KMOD_SHIFT) != 0;
             const KeyTranslation translation = translate_key_down(key.sym, key.scancode, key.mod);
             drop_text_ = translation.drop_following_text;
-            text_repeat_of_ = repeat ? key.scancode : SDL_SCANCODE_UNKNOWN;
+            text_repeat_of_ = repeat ? key.scancode : KeyBuffer::no_key;
             if (translation.toggle_fullscreen) {
                 if (!repeat) toggle_fullscreen();
                 break;
             }
             for (int i = 0; i < translation.count; ++i) {
-                queue_key(translation.bytes[i], key_down_shift_, text_repeat_of_);
+                keyboard_.push(translation.bytes[i], key_down_shift_, text_repeat_of_);
             }
             break;
         }
         case SDL_KEYUP:
-            drop_repeats_of(event.key.keysym.scancode);
+            keyboard_.release(event.key.keysym.scancode);
             break;
         case SDL_TEXTINPUT:
             if (drop_text_) break;
             for (char byte : text_to_cp437(event.text.text)) {
-                queue_key(static_cast<uint8_t>(byte), key_down_shift_, text_repeat_of_);
+                keyboard_.push(static_cast<uint8_t>(byte), key_down_shift_, text_repeat_of_);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -363,9 +344,7 @@ uint8_t SdlBackend::next_key_byte() {
         wait_until(Clock::time_point::max(), true);
     }
     if (keyboard_.empty()) return 0;
-    const KeyByte key = keyboard_.front();
-    keyboard_.pop_front();
-    mouse_.key_byte_taken();
+    const KeyBuffer::KeyByte key = keyboard_.take();
     // The shift state is that of the key taken last: a shifted arrow reads
     // as shifted when its byte is delivered, however long it waited.
     shift_held_ = key.shift;
@@ -386,7 +365,7 @@ void SdlBackend::take_screenshot() {
     SDL_GetWindowSize(window_, &width, &height);
     const PixelRect shown = fit_picture(width, height);
     const Clock::time_point now = Clock::now();
-    const std::vector<uint32_t> picture = render_picture(screen.cells, blink_visible(now));
+    const std::vector<uint32_t> picture = render_picture(screen.cells, pacing_.blink_visible(now));
     std::vector<uint32_t> scaled(static_cast<size_t>(std::max(shown.width, 1)) *
                                  std::max(shown.height, 1));
     for (int y = 0; y < shown.height; ++y) {
@@ -477,29 +456,21 @@ void SdlBackend::wait_until(Clock::time_point deadline, bool until_key) {
 
 // --- Presenting -------------------------------------------------------------------
 
-bool SdlBackend::blink_visible(Clock::time_point now) const {
-    return ((now - blink_epoch_) / blink_half_period) % 2 == 0;
-}
-
-bool SdlBackend::frame_wanted(Clock::time_point now) const {
-    if (window_dirty_ || screen.generation != presented_generation_) return true;
-    if (notice_.showing(now) != presented_notice_) return true;
-    return text_renderer_->has_blinking_cells() && blink_visible(now) != presented_blink_visible_;
+bool SdlBackend::picture_changed(Clock::time_point now) const {
+    return window_dirty_ || screen.generation != presented_generation_ ||
+           notice_.showing(now) != presented_notice_;
 }
 
 SdlBackend::Clock::time_point SdlBackend::next_frame_moment(Clock::time_point now) const {
-    if (frame_wanted(now)) return std::max(now, last_present_ + frame_interval);
-    Clock::time_point next = notice_.ends();
-    if (text_renderer_->has_blinking_cells()) {
-        const auto phases = (now - blink_epoch_) / blink_half_period;
-        next = std::min(next, blink_epoch_ + (phases + 1) * blink_half_period);
-    }
-    return next;
+    return pacing_.next_frame_moment(picture_changed(now), text_renderer_->has_blinking_cells(),
+                                     now, notice_.ends());
 }
 
 void SdlBackend::present_if_due(Clock::time_point now) {
-    if (presenter_ == nullptr || !frame_wanted(now)) return;
-    if (now - last_present_ < frame_interval) return;
+    if (presenter_ == nullptr ||
+        !pacing_.frame_due(picture_changed(now), text_renderer_->has_blinking_cells(), now)) {
+        return;
+    }
     present(now);
 }
 
@@ -510,18 +481,18 @@ void SdlBackend::present_now() {
 }
 
 void SdlBackend::present(Clock::time_point now) {
-    const bool blink = blink_visible(now);
+    const bool blink = pacing_.blink_visible(now);
     presented_notice_ = notice_.showing(now);
     const bool cells_changed =
         text_renderer_->render(presented_notice_ ? notice_.compose(screen) : screen, blink);
     const bool border_changed = screen.border_colour != presented_border_;
     presented_generation_ = screen.generation;
-    presented_blink_visible_ = blink;
+    pacing_.drawn(blink);
     presented_border_ = screen.border_colour;
     if (!cells_changed && !border_changed && !window_dirty_) return;
     presenter_->present(*text_renderer_, screen.border_colour, window_dirty_ || border_changed);
     ++frames_presented_;
-    last_present_ = now;
+    pacing_.presented(now);
     window_dirty_ = false;
 }
 

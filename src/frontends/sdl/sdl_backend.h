@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "frontends/mouse_queue.h"
+#include "frontends/pc/frame_pacing.h"
+#include "frontends/pc/key_buffer.h"
 #include "frontends/realtime.h"
 #include "frontends/screenshots.h"
 
@@ -47,9 +48,6 @@ struct SdlSettings {
 
 class SdlBackend final : public RealtimeBackend {
   public:
-    // Presents at most this often.
-    static constexpr auto frame_interval = std::chrono::microseconds(16'667);
-
     // Opens the window (and the sound, unless muted). nullptr, with the
     // reason, when there is no display or SDL fails to start.
     static std::unique_ptr<SdlBackend> create(const SdlSettings& settings,
@@ -96,12 +94,6 @@ class SdlBackend final : public RealtimeBackend {
 
   private:
     using Clock = std::chrono::steady_clock;
-    struct KeyByte {
-        uint8_t value;
-        bool shift;
-        // The key whose auto-repeat queued this byte; unknown for a real press.
-        int repeat_of;
-    };
 
     SdlBackend();
     bool open(const SdlSettings& settings, std::string& failure_reason);
@@ -109,17 +101,14 @@ class SdlBackend final : public RealtimeBackend {
     bool choose_presenter(const SdlSettings& settings, std::string& failure_reason);
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     void handle_event(const SDL_Event& event);
-    void queue_key(uint8_t value, bool shift, int repeat_of);
-    // Drops the bytes that the auto-repeat of a key, now released, queued.
-    void drop_repeats_of(int scancode);
     void handle_mouse_event(const SDL_Event& event);
     void toggle_fullscreen();
     void request_close();
     // F12 or Print Screen: the screen at the size the window shows it.
     void take_screenshot();
-    bool blink_visible(Clock::time_point now) const;
-    // Whether the window shows something other than the screen would now.
-    bool frame_wanted(Clock::time_point now) const;
+    // Whether the window shows something other than the screen would now,
+    // the blink aside.
+    bool picture_changed(Clock::time_point now) const;
     void present_if_due(Clock::time_point now);
     void present(Clock::time_point now);
     // When the window next needs a frame (time_point::max(): not by itself).
@@ -136,8 +125,8 @@ class SdlBackend final : public RealtimeBackend {
     bool video_started_ = false;
     bool fullscreen_ = false;
 
-    std::deque<KeyByte> keyboard_;
     MouseQueue mouse_;
+    KeyBuffer keyboard_{mouse_};
     // The left button is down, and the cell it was last pressed or dragged on.
     bool left_button_down_ = false;
     int16_t mouse_column_ = 0;
@@ -147,13 +136,11 @@ class SdlBackend final : public RealtimeBackend {
     bool key_down_shift_ = false;
     bool drop_text_ = false;
     // The key-down that the next SDL_TEXTINPUT types for, when it repeated.
-    int text_repeat_of_ = 0;
+    KeyBuffer::KeyId text_repeat_of_ = KeyBuffer::no_key;
 
-    Clock::time_point blink_epoch_;
-    Clock::time_point last_present_;
+    FramePacing pacing_;
     Clock::time_point last_pump_;
     uint64_t presented_generation_ = 0;
-    bool presented_blink_visible_ = true;
     uint8_t presented_border_ = 0;
     bool window_dirty_ = true;
     int frames_presented_ = 0;

@@ -14,9 +14,10 @@ extern "C" {
 void yeb_page_wait(double milliseconds, int wake_on_event, int precise);
 
 // Input events wait in the page until taken. yeb_page_take_event returns the
-// kind of the next one (0: none; 1: a key-down; 2: the mouse) and fills in a
-// key-down's `key` and `code` (cut to the buffers, NUL-terminated) and
-// modifier bits (see dom_keys.h), or the mouse's four numbers: its action
+// kind of the next one (0: none; 1: a key-down; 2: the mouse; 3: a key-down
+// that a held key's auto-repeat sent; 4: a key-up) and fills in a key
+// event's `key` and `code` (cut to the buffers, NUL-terminated) and modifier
+// bits (see dom_keys.h), or the mouse's four numbers: its action
 // (the numbers of platform::MouseAction), the screen cell's column and row,
 // and the wheel's notches.
 int yeb_page_events_waiting(void);

@@ -13,9 +13,11 @@ namespace yeb::platform {
 
 namespace {
 
-// The kind yeb_page_take_event gives a mouse event.
+// The kinds of event yeb_page_take_event gives.
+constexpr int page_key_down = 1;
 constexpr int page_mouse_event = 2;
-constexpr auto blink_half_period = std::chrono::milliseconds(blink_half_period_ms);
+constexpr int page_key_repeat = 3;
+constexpr int page_key_up = 4;
 // A wait with nothing due still wakes this often, to look at the clock again.
 constexpr double longest_sleep_ms = 1000.0;
 
@@ -32,7 +34,7 @@ std::chrono::microseconds tick_offset(int64_t tick) {
 
 WebBackend::WebBackend() {
     const Clock::time_point now = Clock::now();
-    blink_epoch_ = now;
+    pacing_.start(now);
     last_yield_ = now;
     present(now);
 }
@@ -51,16 +53,32 @@ void WebBackend::take_events() {
             take_mouse_event(mouse);
             continue;
         }
-        if (kind != 1) continue;
+        if (kind == page_key_up) {
+            keyboard_.release(key_id(code));
+            continue;
+        }
+        if (kind != page_key_down && kind != page_key_repeat) continue;
+        const bool repeat = kind == page_key_repeat;
+        if (repeat && !keyboard_.takes_repeat()) continue;
         const DomKeyResult result =
             translate_dom_key(key, code, static_cast<unsigned>(modifiers));
-        if (result.toggle_fullscreen) yeb_page_toggle_fullscreen();
+        if (result.toggle_fullscreen && !repeat) yeb_page_toggle_fullscreen();
         const bool shift = (modifiers & dom_shift) != 0;
+        const KeyBuffer::KeyId repeat_of = repeat ? key_id(code) : KeyBuffer::no_key;
         for (const char byte : result.bytes) {
-            keyboard_.push_back({static_cast<uint8_t>(byte), shift});
-            mouse_.key_byte_queued();
+            keyboard_.push(static_cast<uint8_t>(byte), shift, repeat_of);
         }
     }
+}
+
+KeyBuffer::KeyId WebBackend::key_id(std::string_view code) {
+    if (code.empty()) return KeyBuffer::no_key;
+    const auto known = std::find(key_places_.begin(), key_places_.end(), code);
+    if (known == key_places_.end()) {
+        key_places_.emplace_back(code);
+        return static_cast<KeyBuffer::KeyId>(key_places_.size());
+    }
+    return static_cast<KeyBuffer::KeyId>(known - key_places_.begin()) + 1;
 }
 
 void WebBackend::take_mouse_event(const int (&numbers)[4]) {
@@ -97,9 +115,7 @@ bool WebBackend::key_waiting() {
 
 uint8_t WebBackend::next_key_byte() {
     while (keyboard_.empty()) wait_until(Clock::time_point::max(), true, false);
-    const KeyByte key = keyboard_.front();
-    keyboard_.pop_front();
-    mouse_.key_byte_taken();
+    const KeyBuffer::KeyByte key = keyboard_.take();
     // The shift state is that of the key taken last, as in the window.
     shift_held_ = key.shift;
     return key.value;
@@ -200,41 +216,28 @@ void WebBackend::sleep_in_page(Clock::time_point now, Clock::time_point wake, bo
 
 // --- Presenting -------------------------------------------------------------------
 
-bool WebBackend::blink_visible(Clock::time_point now) const {
-    return ((now - blink_epoch_) / blink_half_period) % 2 == 0;
-}
-
-bool WebBackend::frame_wanted(Clock::time_point now) const {
-    if (page_dirty_ || screen.generation != presented_generation_ ||
-        screen.border_colour != presented_border_) {
-        return true;
-    }
-    return renderer_.has_blinking_cells() && blink_visible(now) != presented_blink_visible_;
+bool WebBackend::picture_changed() const {
+    return page_dirty_ || screen.generation != presented_generation_ ||
+           screen.border_colour != presented_border_;
 }
 
 WebBackend::Clock::time_point WebBackend::next_frame_moment(Clock::time_point now) const {
-    if (frame_wanted(now)) return std::max(now, last_present_ + frame_interval);
-    if (renderer_.has_blinking_cells()) {
-        const auto phases = (now - blink_epoch_) / blink_half_period;
-        return blink_epoch_ + (phases + 1) * blink_half_period;
-    }
-    return Clock::time_point::max();
+    return pacing_.next_frame_moment(picture_changed(), renderer_.has_blinking_cells(), now);
 }
 
 void WebBackend::present_if_due(Clock::time_point now) {
-    if (!frame_wanted(now) || now - last_present_ < frame_interval) return;
-    present(now);
+    if (pacing_.frame_due(picture_changed(), renderer_.has_blinking_cells(), now)) present(now);
 }
 
 void WebBackend::present(Clock::time_point now) {
-    const bool blink = blink_visible(now);
+    const bool blink = pacing_.blink_visible(now);
     if (page_dirty_) renderer_.invalidate();
     renderer_.render(screen, blink);
     presented_generation_ = screen.generation;
-    presented_blink_visible_ = blink;
+    pacing_.drawn(blink);
     presented_border_ = screen.border_colour;
     page_dirty_ = false;
-    last_present_ = now;
+    pacing_.presented(now);
 
     int first_column = screen_width;
     int last_column = -1;

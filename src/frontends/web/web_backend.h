@@ -12,9 +12,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "frontends/mouse_queue.h"
+#include "frontends/pc/frame_pacing.h"
+#include "frontends/pc/key_buffer.h"
 #include "frontends/pc/speaker_stamps.h"
 #include "frontends/pc/text_renderer.h"
 #include "platform/backend.h"
@@ -24,7 +28,6 @@ namespace yeb::platform {
 class WebBackend final : public Backend {
   public:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto frame_interval = std::chrono::microseconds(16'667);
     // A poll that has not let the browser run for this long yields once, so
     // that keys and the picture get through even to a loop that never waits.
     static constexpr auto longest_without_yield = std::chrono::milliseconds(50);
@@ -49,19 +52,16 @@ class WebBackend final : public Backend {
     void shutting_down() override;
 
   private:
-    struct KeyByte {
-        uint8_t value;
-        bool shift;
-    };
-
     void take_events();
+    // The key at this place of the keyboard (a key event's `code`).
+    KeyBuffer::KeyId key_id(std::string_view code);
     // A mouse event of the page: its action, column, row and wheel notches.
     void take_mouse_event(const int (&numbers)[4]);
     void change_speaker(uint16_t frequency_hz);
     void run_due_ticks(Clock::time_point now);
     Clock::time_point next_tick_moment() const;
-    bool blink_visible(Clock::time_point now) const;
-    bool frame_wanted(Clock::time_point now) const;
+    // Whether the page shows something other than the screen, the blink aside.
+    bool picture_changed() const;
     Clock::time_point next_frame_moment(Clock::time_point now) const;
     void present_if_due(Clock::time_point now);
     void present(Clock::time_point now);
@@ -72,8 +72,10 @@ class WebBackend final : public Backend {
     void sleep_in_page(Clock::time_point now, Clock::time_point wake, bool wake_on_event,
                        bool precise);
 
-    std::deque<KeyByte> keyboard_;
     MouseQueue mouse_;
+    KeyBuffer keyboard_{mouse_};
+    // The places of the keys seen so far; a key's id is its index plus one.
+    std::vector<std::string> key_places_;
     bool shift_held_ = false;
 
     SpeakerStamps stamps_;
@@ -85,11 +87,9 @@ class WebBackend final : public Backend {
     bool in_tick_ = false;
 
     TextRenderer renderer_;
-    Clock::time_point blink_epoch_;
-    Clock::time_point last_present_;
+    FramePacing pacing_;
     Clock::time_point last_yield_;
     uint64_t presented_generation_ = 0;
-    bool presented_blink_visible_ = true;
     uint8_t presented_border_ = 0;
     bool page_dirty_ = true;
 };

@@ -78,7 +78,7 @@
 
   // --- Keyboard ----------------------------------------------------------------
 
-  const keyDown = 1;
+  const keyKind = { down: 1, repeat: 3, up: 4 };
   const modifierBits = { shift: 1, ctrl: 2, alt: 4, altGraph: 8 };
 
   // Keys typed into the page's own controls are theirs; every other key is
@@ -94,10 +94,7 @@
     return !zoom;
   }
 
-  document.addEventListener('keydown', (event) => {
-    if (!forTheGame(event)) return;
-    event.preventDefault();
-    startSound();
+  function queueKey(kind, event) {
     let modifiers = 0;
     if (event.shiftKey) modifiers |= modifierBits.shift;
     if (event.ctrlKey) modifiers |= modifierBits.ctrl;
@@ -105,11 +102,22 @@
     if (event.getModifierState && event.getModifierState('AltGraph')) {
       modifiers |= modifierBits.altGraph;
     }
-    queueEvent({ kind: keyDown, key: event.key, code: event.code, modifiers: modifiers });
+    queueEvent({ kind: kind, key: event.key, code: event.code, modifiers: modifiers });
+  }
+
+  // A held key's auto-repeats and its release go to the program too, which
+  // keeps the repeats from running ahead of it.
+  document.addEventListener('keydown', (event) => {
+    if (!forTheGame(event)) return;
+    event.preventDefault();
+    startSound();
+    queueKey(event.repeat ? keyKind.repeat : keyKind.down, event);
   }, true);
 
   document.addEventListener('keyup', (event) => {
-    if (forTheGame(event)) event.preventDefault();
+    if (!forTheGame(event)) return;
+    event.preventDefault();
+    queueKey(keyKind.up, event);
   }, true);
 
   // --- Mouse -------------------------------------------------------------------
