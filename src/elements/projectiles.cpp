@@ -174,17 +174,16 @@ void draw_star(int16_t x, int16_t y, uint8_t& glyph) {
 
 // --- Spinning guns -------------------------------------------------------------------
 
-void tick_spinning_gun(int16_t actor_index) {
-    const Actor& gun = board.actors[actor_index];
-    const int16_t x = gun.x;
-    const int16_t y = gun.y;
-    const uint8_t intelligence = gun.param1;
-    const uint8_t firing = gun.param2;
-    draw_tile(x, y);
+void draw_spinning_gun(int16_t, int16_t, uint8_t& glyph) {
+    // Up, right, down, left, two ticks each.
+    constexpr uint8_t arrows[4] = {0x18, 0x1A, 0x19, 0x1B};
+    glyph = arrows[tick_phase<8>() / 2];
+}
 
-    const ElementKind kind = firing >= 128 ? kind_star : kind_bullet;
-    // Rate 0 never fires; 9 or more tries on every turn.
-    if (firing % 128 <= random_int(9)) return;
+namespace {
+
+// A spinning gun that tries to fire: aimed or at random.
+[[gnu::noinline]] void spinning_gun_fires(int16_t x, int16_t y, uint8_t intelligence, ElementKind kind) {
     if (intelligence >= random_int(9)) {
         // Aimed: along a column or row within two cells of the player's.
         bool fired = false;
@@ -205,10 +204,38 @@ void tick_spinning_gun(int16_t actor_index) {
     }
 }
 
-void draw_spinning_gun(int16_t, int16_t, uint8_t& glyph) {
-    // Up, right, down, left, two ticks each.
-    constexpr uint8_t arrows[4] = {0x18, 0x1A, 0x19, 0x1B};
-    glyph = arrows[tick_phase<8>() / 2];
+// What the gun does after drawing itself. Rate 0 never fires; 9 or more
+// tries on every turn.
+inline void spinning_gun_may_fire(int16_t x, int16_t y, uint8_t intelligence, uint8_t firing) {
+    if (firing % 128 <= random_int(9)) return;
+    spinning_gun_fires(x, y, intelligence, firing >= 128 ? kind_star : kind_bullet);
+}
+
+// The turn of a gun that draw_own_tile does not draw (a dark board, say).
+[[gnu::noinline]] void spinning_gun_turn_by_rules(int16_t actor_index) {
+    const Actor& gun = board.actors[actor_index];
+    const int16_t x = gun.x;
+    const int16_t y = gun.y;
+    const uint8_t intelligence = gun.param1;
+    const uint8_t firing = gun.param2;
+    draw_tile(x, y);
+    spinning_gun_may_fire(x, y, intelligence, firing);
+}
+
+}  // namespace
+
+// Split so that the usual turn (the gun drawn inline, no shot) makes no call.
+void tick_spinning_gun(int16_t actor_index) {
+    const Actor& gun = board.actors[actor_index];
+    const int16_t x = gun.x;
+    const int16_t y = gun.y;
+    const uint8_t intelligence = gun.param1;
+    const uint8_t firing = gun.param2;
+    if (!draw_own_tile<draw_spinning_gun>(x, y)) {
+        spinning_gun_turn_by_rules(actor_index);
+        return;
+    }
+    spinning_gun_may_fire(x, y, intelligence, firing);
 }
 
 // --- Bombs -----------------------------------------------------------------------------

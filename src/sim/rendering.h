@@ -47,6 +47,24 @@ inline void draw_tile(int16_t x, int16_t y) {
     draw_tile_of(x, y, board.tiles[x][y]);
 }
 
+// draw_tile for the cell of an actor that draws itself on each of its turns
+// (a spinning gun), when its kind's draw handler is expected_handler and the
+// board is lit: the handler is then called directly, so that it can be
+// inlined. False, with nothing drawn, in any other case.
+template <DrawHandler expected_handler>
+inline bool draw_own_tile(int16_t x, int16_t y) {
+    const Tile tile = board.tiles[x][y];
+    const ElementInfo& info = element_table[tile.kind];
+    if (board.settings.is_dark || tile.kind == kind_empty || tile.kind >= kind_text_blue ||
+        !info.has_draw_handler || info.draw_handler != expected_handler) {
+        return false;
+    }
+    uint8_t glyph = info.glyph;
+    expected_handler(x, y, glyph);
+    put_cell(x - 1, y - 1, glyph, tile.colour);
+    return true;
+}
+
 void redraw_playfield_border();
 void redraw_board();
 void fill_in_cell_order(uint8_t glyph, uint8_t colour);
