@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB",    "EDITOR.HLP", "FOUNDRY.YEB",
-                                     "GAME.HLP",  "LANTERN.YEB", "TOUR.YEB",   "YEB.DAT"};
+const char* const shipped_names[] = {"ABOUT.HLP",   "DEMO.YEB", "EDITOR.HLP",
+                                     "FOUNDRY.YEB", "GAME.HLP", "LANTERN.YEB",
+                                     "PUZZLES.YEB", "TOUR.YEB", "YEB.DAT"};
 
 class Installing : public ::testing::Test {
   protected:
