@@ -1,8 +1,10 @@
 // Reading the object language straight from an actor's program text: single
 // characters, words, numbers, directions, colours and kinds, finding a text
 // (a label) in a program, scanning the board for a tile, and the world's
-// named flags. Nothing is tokenised ahead of time: every statement is read
-// afresh each time it runs.
+// named flags. Nothing is tokenised ahead of time: every statement reads as
+// the text reads where it runs. What reading the start of a statement found
+// is remembered with the text (its memo, below) until the text changes, so
+// that a statement run again is not read again.
 //
 // Every read is bounds-checked. The readable text of an actor is its
 // program's first program_len bytes (never more than the block holds); any
