@@ -212,12 +212,8 @@ inline void spinning_gun_may_fire(int16_t x, int16_t y, uint8_t intelligence, ui
 }
 
 // The turn of a gun that draw_own_tile does not draw (a dark board, say).
-[[gnu::noinline]] void spinning_gun_turn_by_rules(int16_t actor_index) {
-    const Actor& gun = board.actors[actor_index];
-    const int16_t x = gun.x;
-    const int16_t y = gun.y;
-    const uint8_t intelligence = gun.param1;
-    const uint8_t firing = gun.param2;
+[[gnu::noinline]] void spinning_gun_turn_by_rules(int16_t x, int16_t y, uint8_t intelligence,
+                                                  uint8_t firing) {
     draw_tile(x, y);
     spinning_gun_may_fire(x, y, intelligence, firing);
 }
@@ -232,7 +228,7 @@ void tick_spinning_gun(int16_t actor_index) {
     const uint8_t intelligence = gun.param1;
     const uint8_t firing = gun.param2;
     if (!draw_own_tile<draw_spinning_gun>(x, y)) {
-        spinning_gun_turn_by_rules(actor_index);
+        spinning_gun_turn_by_rules(x, y, intelligence, firing);
         return;
     }
     spinning_gun_may_fire(x, y, intelligence, firing);

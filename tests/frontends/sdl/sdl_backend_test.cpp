@@ -23,6 +23,7 @@
 #include "platform/screen.h"
 #include "frontends/pc/palette.h"
 #include "frontends/sdl/sdl_speaker.h"
+#include "frontends/sdl/speaker_synth.h"
 #include "frontends/sdl/wave_measure.h"
 #include "frontends/sdl/window_geometry.h"
 
@@ -459,6 +460,30 @@ TEST(SdlBackendFactory, ReportsWhenThereIsNoDisplay) {
 }
 #endif
 
+// The samples SDL's disk audio driver wrote to file, which is removed.
+std::vector<float> take_disk_audio(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    in.close();
+    std::filesystem::remove(file);
+    return samples;
+}
+
+// The first and last sample louder than threshold (first > last: none).
+std::pair<size_t, size_t> tone_bounds(const std::vector<float>& samples, float threshold) {
+    size_t first = samples.size();
+    size_t last = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > threshold) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
 TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     // SDL's disk audio driver writes what the device would play to a file,
     // paced like a real device.
@@ -481,22 +506,9 @@ TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     backend->sleep_ms(100);
     backend->shut_down();
 
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-    in.close();
-    std::filesystem::remove(file);
-
     // Find the tone and measure it.
-    size_t first = samples.size();
-    size_t last = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 0.05f) {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
+    const std::vector<float> samples = take_disk_audio(file);
+    const auto [first, last] = tone_bounds(samples, 0.05f);
     ASSERT_LT(first, last) << samples.size() << " samples, no tone";
     const double seconds = (last - first) / 48000.0;
     EXPECT_GT(seconds, 0.12);
@@ -539,33 +551,29 @@ TEST(SdlBackendSound, TheSpeakerRestsInSilenceAndTheNextChangeSoundsInFull) {
     EXPECT_TRUE(wait_for_rest());
     speaker.close();
 
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-    in.close();
-    std::filesystem::remove(file);
-
-    size_t first = samples.size();
-    size_t last = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 0.01f) {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
+    const std::vector<float> samples = take_disk_audio(file);
+    const auto [first, last] = tone_bounds(samples, 0.01f);
     ASSERT_LT(first + 4800, last) << samples.size() << " samples, no tone";
     const double seconds = (last - first) / 48000.0;
     EXPECT_GT(seconds, 0.15);
     EXPECT_LT(seconds, 0.30);
     EXPECT_NEAR(testing::measured_frequency(samples, first, last, 48000), 1000.15, 2.0);
-    // The wave leaves its silence no more steeply than it swings inside the tone.
-    const auto largest_step = [&samples](size_t from, size_t to) {
+    // The wave leaves its silence as a note started from silence alone does,
+    // at whichever moment within a sample it starts.
+    const auto largest_step = [](const std::vector<float>& wave, size_t from, size_t to) {
         float largest = 0.0f;
-        for (size_t i = from; i < to; ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+        for (size_t i = from; i < to; ++i) largest = std::max(largest, std::abs(wave[i] - wave[i - 1]));
         return largest;
     };
-    EXPECT_LE(largest_step(first - 48, first + 96), largest_step(first + 960, first + 4800));
+    float onset = 0.0f;
+    for (int phase = 0; phase < SpeakerSynth::impulse_phases; ++phase) {
+        SpeakerSynth alone(SdlSpeaker::peak_for_volume(50));
+        alone.queue_change(static_cast<int64_t>(1e9 / 48000 * phase / SpeakerSynth::impulse_phases), 1000);
+        std::vector<float> reference(480);
+        alone.render(reference.data(), static_cast<int>(reference.size()), 0);
+        onset = std::max(onset, largest_step(reference, 1, 96));
+    }
+    EXPECT_LE(largest_step(samples, first - 48, first + 96), onset * 1.001f);
 }
 
 }  // namespace
