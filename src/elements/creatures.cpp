@@ -171,9 +171,10 @@ void tick_lion(int16_t actor_index) {
     hunting_step(lion, dx, dy);
     const auto x = static_cast<int16_t>(lion.x + dx);
     const auto y = static_cast<int16_t>(lion.y + dy);
-    if (walkable_at(x, y)) {
+    const ElementKind kind = kind_on(x, y);
+    if (element_table[kind].walkable) {
         move_actor(actor_index, x, y);
-    } else if (kind_on(x, y) == kind_player) {
+    } else if (kind == kind_player) {
         attack(actor_index, x, y);
     }
 }

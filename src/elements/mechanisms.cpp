@@ -169,7 +169,8 @@ void draw_counter(int16_t, int16_t, uint8_t& glyph) {
 // --- Duplicators -------------------------------------------------------------------
 
 void tick_duplicator(int16_t actor_index) {
-    Actor* duplicator = &board.actors[actor_index];
+    int16_t self = actor_index;
+    Actor* duplicator = &board.actors[self];
     const int16_t x = duplicator->x;
     const int16_t y = duplicator->y;
     const int16_t sx = duplicator->step_x;
@@ -216,12 +217,13 @@ void tick_duplicator(int16_t actor_index) {
         // The push or the touch may have removed actors listed before this one.
         const int16_t index = actor_index_at(x, y);
         if (index < 0) return;
-        duplicator = &board.actors[index];
+        self = index;
+        duplicator = &board.actors[self];
         duplicator->param1 = 0;
         draw_tile(x, y);
     }
     // The rate sets the pace: a cycle of 27 at rate 0 down to 3 at rate 8.
-    duplicator->cycle = static_cast<int16_t>((9 - duplicator->param2) * 3);
+    set_actor_cycle(self, static_cast<int16_t>((9 - duplicator->param2) * 3));
 }
 
 void draw_duplicator(int16_t x, int16_t y, uint8_t& glyph) {

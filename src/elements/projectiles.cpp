@@ -27,8 +27,12 @@ constexpr std::string_view bomb_tick_odd_sound = "\xF5\x01";
 // Vertical bar, slash, horizontal bar, backslash.
 constexpr uint8_t star_glyphs[4] = {0xB3, 0x2F, 0xC4, 0x5C};
 
-int tick_phase(int count) {
-    return (current_tick % count + count) % count;
+// The tick modulo count (a power of two), 0..count - 1 however the tick
+// stands: its low bits.
+template <int count>
+int tick_phase() {
+    static_assert(count > 0 && (count & (count - 1)) == 0);
+    return current_tick & (count - 1);
 }
 
 }  // namespace
@@ -161,7 +165,7 @@ void tick_star(int16_t actor_index) {
 }
 
 void draw_star(int16_t x, int16_t y, uint8_t& glyph) {
-    glyph = star_glyphs[tick_phase(4)];
+    glyph = star_glyphs[tick_phase<4>()];
     // Each drawing moves the star on through the bright colours.
     Tile& tile = board.tiles[x][y];
     const int colour = tile.colour + 1;
@@ -170,17 +174,16 @@ void draw_star(int16_t x, int16_t y, uint8_t& glyph) {
 
 // --- Spinning guns -------------------------------------------------------------------
 
-void tick_spinning_gun(int16_t actor_index) {
-    const Actor& gun = board.actors[actor_index];
-    const int16_t x = gun.x;
-    const int16_t y = gun.y;
-    const uint8_t intelligence = gun.param1;
-    const uint8_t firing = gun.param2;
-    draw_tile(x, y);
+void draw_spinning_gun(int16_t, int16_t, uint8_t& glyph) {
+    // Up, right, down, left, two ticks each.
+    constexpr uint8_t arrows[4] = {0x18, 0x1A, 0x19, 0x1B};
+    glyph = arrows[tick_phase<8>() / 2];
+}
 
-    const ElementKind kind = firing >= 128 ? kind_star : kind_bullet;
-    // Rate 0 never fires; 9 or more tries on every turn.
-    if (firing % 128 <= random_int(9)) return;
+namespace {
+
+// A spinning gun that tries to fire: aimed or at random.
+[[gnu::noinline]] void spinning_gun_fires(int16_t x, int16_t y, uint8_t intelligence, ElementKind kind) {
     if (intelligence >= random_int(9)) {
         // Aimed: along a column or row within two cells of the player's.
         bool fired = false;
@@ -201,10 +204,34 @@ void tick_spinning_gun(int16_t actor_index) {
     }
 }
 
-void draw_spinning_gun(int16_t, int16_t, uint8_t& glyph) {
-    // Up, right, down, left, two ticks each.
-    constexpr uint8_t arrows[4] = {0x18, 0x1A, 0x19, 0x1B};
-    glyph = arrows[tick_phase(8) / 2];
+// What the gun does after drawing itself. Rate 0 never fires; 9 or more
+// tries on every turn.
+inline void spinning_gun_may_fire(int16_t x, int16_t y, uint8_t intelligence, uint8_t firing) {
+    if (firing % 128 <= random_int(9)) return;
+    spinning_gun_fires(x, y, intelligence, firing >= 128 ? kind_star : kind_bullet);
+}
+
+// The turn of a gun that draw_own_tile does not draw (a dark board, say).
+[[gnu::noinline]] void spinning_gun_turn_by_rules(int16_t x, int16_t y, uint8_t intelligence,
+                                                  uint8_t firing) {
+    draw_tile(x, y);
+    spinning_gun_may_fire(x, y, intelligence, firing);
+}
+
+}  // namespace
+
+// Split so that the usual turn (the gun drawn inline, no shot) makes no call.
+void tick_spinning_gun(int16_t actor_index) {
+    const Actor& gun = board.actors[actor_index];
+    const int16_t x = gun.x;
+    const int16_t y = gun.y;
+    const uint8_t intelligence = gun.param1;
+    const uint8_t firing = gun.param2;
+    if (!draw_own_tile<draw_spinning_gun>(x, y)) {
+        spinning_gun_turn_by_rules(x, y, intelligence, firing);
+        return;
+    }
+    spinning_gun_may_fire(x, y, intelligence, firing);
 }
 
 // --- Bombs -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "frontends/realtime.h"
 
+#include <pthread.h>
+
 #include <ctime>
 
 namespace yeb::platform {
@@ -30,6 +32,8 @@ void RealtimeBackend::start_periodic_tick(TickHandler handler) {
     ticking_ = true;
     tick_thread_ = std::thread([this, handler] {
         using namespace std::chrono;
+        // Named, so that the clock's wake-ups can be told apart (ps, /proc).
+        pthread_setname_np(pthread_self(), "yeb-clock");
         const auto start = steady_clock::now();
         for (int64_t tick = 1; ticking_; ++tick) {
             // Tick k falls at k * 65536 / 1193182 seconds after the start.

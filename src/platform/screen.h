@@ -44,12 +44,15 @@ void write_text_at(int x, int y, uint8_t colour, std::string_view text);
 
 // Writes one cell: what write_text_at does with a one-character text, without
 // the general writer's cost. Board drawing writes every tile through it.
-inline void put_cell(int x, int y, uint8_t character, uint8_t colour) {
+inline void put_cell(int x, int y, ScreenCell cell) {
     const int offset = y * screen_width + x;
-    if (offset >= 0 && offset < screen_width * screen_height) {
-        screen.cells[static_cast<size_t>(offset)] = ScreenCell{character, colour};
+    if (static_cast<unsigned>(offset) < screen_width * screen_height) {
+        screen.cells[static_cast<size_t>(offset)] = cell;
     }
     ++screen.generation;
+}
+inline void put_cell(int x, int y, uint8_t character, uint8_t colour) {
+    put_cell(x, y, ScreenCell{character, colour});
 }
 
 // Copies count cells starting at (x, y) to the buffer (to_screen false) or

@@ -14,6 +14,7 @@
 #include "script/program_reader.h"
 #include "script/program_run.h"
 #include "shell/sidebar.h"
+#include "sim/actors.h"
 #include "sim/damage.h"
 #include "sim/rendering.h"
 
@@ -38,46 +39,11 @@ int16_t* counter_named(std::string_view word) {
     return nullptr;
 }
 
-// The command words by their first letter, so that a word is compared only
-// with the commands of its own letter: a statement names one on every turn.
-struct CommandIndex {
-    std::array<uint8_t, 27> start{};  // where the words of letter A + i begin in entry
-    std::array<uint8_t, command_words.size()> entry{};  // indices into command_words
-};
-
-constexpr CommandIndex make_command_index() {
-    CommandIndex index{};
-    size_t filled = 0;
-    for (int letter = 0; letter < 26; ++letter) {
-        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(filled);
-        for (size_t i = 0; i < command_words.size(); ++i) {
-            if (command_words[i].word[0] == 'A' + letter) index.entry[filled++] = static_cast<uint8_t>(i);
-        }
-    }
-    index.start[26] = static_cast<uint8_t>(filled);
-    return index;
-}
-
-constexpr CommandIndex command_index = make_command_index();
-static_assert(command_index.start[26] == command_words.size(), "every command word begins with A..Z");
-
-// The command word's entry, or nullptr for any other word (a message).
-const LanguageWord<Command>* command_named(std::string_view word) {
-    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
-    const auto letter = static_cast<size_t>(word[0] - 'A');
-    for (size_t i = command_index.start[letter]; i < command_index.start[letter + 1]; ++i) {
-        const LanguageWord<Command>& entry = command_words[command_index.entry[i]];
-        if (same_word(entry.word, word)) return &entry;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-ProgramRun::Then ProgramRun::command(std::string_view word) {
+ProgramRun::Then ProgramRun::command(std::string_view word, const LanguageWord<Command>* entry) {
     // The word is current_word, which the commands read on into: it is used
     // only here, and copied where a message needs it.
-    const LanguageWord<Command>* entry = command_named(word);
     if (entry == nullptr) {
         const std::string message(word);
         if (send_message(actor_, message)) {
@@ -157,10 +123,13 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
         case Command::zap:
             read_word(text_, position());
             zap_label(actor_, current_word);
+            // The text may have changed in place: its line ends are read again.
+            line_.known = false;
             break;
         case Command::restore:
             read_word(text_, position());
             restore_label(actor_, current_word);
+            line_.known = false;
             break;
         case Command::lock:
             self().param2 = 1;
@@ -196,7 +165,7 @@ ProgramRun::Then ProgramRun::command(std::string_view word) {
         }
         case Command::cycle:
             read_number(actor_, position());
-            if (current_number > 0) self().cycle = current_number;
+            if (current_number > 0) set_actor_cycle(actor_, current_number);
             break;
         case Command::character:
             read_number(actor_, position());

@@ -129,12 +129,9 @@ bool test_condition(int16_t actor, int16_t& position) {
 }
 
 ProgramRun::ProgramRun(int16_t actor, int16_t& position, std::string_view default_title)
-    : actor_(actor),
-      position_(&position),
-      position_is_own_(valid_actor(actor) &&
-                       &position == &board.actors[static_cast<size_t>(actor)].program_pos),
-      default_title_(default_title.substr(0, std::min<size_t>(default_title.size(), 50))) {
+    : actor_(actor), position_(&position), default_title_(default_title) {
     if (valid_actor(actor)) {
+        position_is_own_ = &position == &self().program_pos;
         remember_self();
     } else {
         forget_self();
@@ -145,13 +142,16 @@ void ProgramRun::remember_self() {
     self_x_ = self().x;
     self_y_ = self().y;
     self_program_ = self().program.get();
+    found_at_changes_ = board.actor_changes;
     text_ = ProgramView(actor_);
+    line_.known = false;
 }
 
 void ProgramRun::forget_self() {
     gone_ = true;
     // The text may be released with the actor.
     text_ = ProgramView();
+    line_.known = false;
 }
 
 bool ProgramRun::relocate() {
@@ -160,6 +160,12 @@ bool ProgramRun::relocate() {
         const Actor& actor = board.actors[static_cast<size_t>(i)];
         return actor.x == self_x_ && actor.y == self_y_ && actor.program.get() == self_program_;
     };
+    // Nothing was added, removed or moved since the actor was last found.
+    if (board.actor_changes == found_at_changes_) {
+        assert(actor_ <= board.actor_count && is_self(actor_));
+        return true;
+    }
+    found_at_changes_ = board.actor_changes;
     if (actor_ <= board.actor_count && is_self(actor_)) return true;
     // Removals only ever move an actor to a lower index.
     for (int16_t i = std::min<int16_t>(static_cast<int16_t>(actor_ - 1), board.actor_count); i >= 0;
@@ -205,9 +211,11 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     }
     if (!free) return false;
     move_actor(actor_, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    // A move changes the actor's cell, never its text.
+    // A move changes the actor's cell, never its text; since it was last
+    // found, nothing but this move has changed.
     self_x_ = self().x;
     self_y_ = self().y;
+    found_at_changes_ = board.actor_changes;
     return true;
 }
 
@@ -256,45 +264,108 @@ void ProgramRun::become_now() {
 void ProgramRun::statement() {
     skip_rest_ = true;
     statement_start_ = position();
-    read_char(text_, position());
-    while (current_char == ':') {
-        skip_line(text_, position());
-        read_char(text_, position());
-    }
-    switch (current_char) {
-        case '\'':
-        case '@':
-            skip_line(text_, position());
-            break;
-        case '/':
-        case '?':
-            movement(current_char == '/');
-            break;
-        case '#':
-            command_line();
-            break;
-        case carriage_return:
-            // Empty lines before the first text line are dropped.
-            if (gathered_lines() > 0) append_window_line(*window_, "");
-            break;
-        case 0:
-            end_of_text_ = true;
-            break;
-        default: {
-            std::string line(1, static_cast<char>(current_char));
-            line += read_rest_of_line(actor_, position());
-            append_window_line(window(), line);
-            break;
-        }
+    // The statement's start as the text reads there, remembered with the
+    // text (or read now, at a position outside it).
+    if (const StatementMemo* memo = statement_memo(text_, position())) {
+        run_statement(*memo);
+    } else {
+        statement_read_now();
     }
 }
 
-void ProgramRun::movement(bool retry_until_moved) {
-    if (retry_until_moved) retry_ = true;
-    read_word(text_, position());
+void ProgramRun::statement_read_now() {
+    StatementMemo read_now;
+    read_statement(text_, position(), read_now);
+    run_statement(read_now);
+}
+
+inline void ProgramRun::run_statement(const StatementMemo& memo) {
+    position() = memo.body;
+    current_char = memo.first;
+    line_ = Line{true, memo.body, memo.line_end};
+    switch (static_cast<StatementKind>(memo.kind)) {
+        case StatementKind::command:
+            command_line(memo);
+            break;
+        case StatementKind::movement:
+            movement(memo);
+            break;
+        case StatementKind::passed_over:
+            // A name line, a comment or a zapped label.
+            skip_rest_of_line();
+            break;
+        case StatementKind::empty_line:
+            // Empty lines before the first text line are dropped.
+            if (gathered_lines() > 0) append_window_line(*window_, "");
+            break;
+        case StatementKind::end_of_text:
+            end_of_text_ = true;
+            break;
+        case StatementKind::text:
+            text_line();
+            break;
+    }
+}
+
+void ProgramRun::text_line() {
+    std::string line(1, static_cast<char>(current_char));
+    line += read_rest_of_line(actor_, position());
+    append_window_line(window(), line);
+}
+
+void ProgramRun::skip_rest_of_line() {
+    const int16_t at = position();
+    if (!line_.known || at < line_.body || at > line_.end) {
+        skip_line(text_, position());
+        return;
+    }
+#ifndef NDEBUG
+    int16_t read_to = at;
+    skip_line(text_, read_to);
+    const uint8_t read_char_last = current_char;
+#endif
+    if (line_.end < text_.length) {
+        position() = static_cast<int16_t>(line_.end + 1);
+        current_char = text_.bytes[line_.end];
+    } else {
+        position() = static_cast<int16_t>(text_.length);
+        current_char = 0;
+    }
+    // Debug builds prove the line's end against reading to it.
+    assert(position() == read_to && current_char == read_char_last);
+}
+
+void ProgramRun::take_word(const StatementMemo& memo) {
+    position() = memo.after_word;
+    current_word.assign(memo.word, memo.word_length);
+    current_char = memo.after_word_char;
+}
+
+void ProgramRun::movement(const StatementMemo& memo) {
+    if (memo.first == '/') retry_ = true;
+    const uint8_t direction = memo.direction;
+    take_word(memo);
     int16_t dx = 0;
     int16_t dy = 0;
-    if (!parse_direction(actor_, position(), dx, dy)) {
+    bool valid = false;
+    if (direction == a_modifier) {
+        valid = parse_direction(actor_, position(), dx, dy);
+    } else if (direction != no_direction) {
+        // The four fixed directions and idle come from a table.
+        constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
+        constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
+        static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
+                      static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
+                      static_cast<int>(Direction::idle) == 4);
+        if (direction <= static_cast<uint8_t>(Direction::idle)) {
+            dx = fixed_dx[direction];
+            dy = fixed_dy[direction];
+        } else {
+            direction_step(actor_, direction, dx, dy);
+        }
+        valid = true;
+    }
+    if (!valid) {
         // With "/" the retry stays set: the same line fails again next turn.
         error("Bad direction");
         return;
@@ -311,10 +382,23 @@ void ProgramRun::movement(bool retry_until_moved) {
     turn_ends_ = true;
 }
 
-void ProgramRun::command_line() {
+void ProgramRun::command_line(const StatementMemo& memo) {
+    // The first word, what it names and where its label is come from the
+    // memo; the words that follow on the line (after a condition, say) are
+    // read as they come.
+    const LanguageWord<Command>* entry =
+        memo.command == no_command ? nullptr : &command_words[memo.command];
+    const int16_t label = memo.label;
+    take_word(memo);
+    if (entry == nullptr && label >= 0 && actor_ > 0) {
+        // A label of this program: the message to itself that #label sends
+        // moves its position there (a run's own message passes its lock).
+        command_count_ += 1;
+        self().program_pos = label;
+        skip_rest_ = false;
+        return;
+    }
     for (;;) {
-        read_word(text_, position());
-        if (current_word == then_word) read_word(text_, position());
         if (current_word.empty()) {
             // The character after "#" is read as the next statement. At the
             // very end of the text nothing would be read, so the run ends
@@ -323,10 +407,13 @@ void ProgramRun::command_line() {
             return;
         }
         command_count_ += 1;
-        if (command(current_word) == Then::done) break;
+        if (command(current_word, entry) == Then::done) break;
         if (gone_) return;
+        read_word(text_, position());
+        if (current_word == then_word) read_word(text_, position());
+        entry = command_named(current_word);
     }
-    if (skip_rest_ && !gone_) skip_line(text_, position());
+    if (skip_rest_ && !gone_) skip_rest_of_line();
 }
 
 bool ProgramRun::show_text() {
@@ -338,7 +425,7 @@ bool ProgramRun::show_text() {
     }
     if (gathered_lines() == 0) return false;
     if (!title_made_) {
-        title_ = default_title_;
+        title_ = default_title_.substr(0, std::min<size_t>(default_title_.size(), 50));
         title_made_ = true;
     }
     if (!gone_ && program_byte(actor_, 0) == '@') {

@@ -50,6 +50,43 @@ inline constexpr std::array<LanguageWord<Command>, 27> command_words{{
     {"BIND", Command::bind},
 }};
 
+// The command words by their first letter, so that a word is compared only
+// with the commands of its own letter.
+struct CommandIndex {
+    std::array<uint8_t, 27> start{};  // where the words of letter A + i begin in entry
+    std::array<uint8_t, command_words.size()> entry{};  // indices into command_words
+};
+
+constexpr CommandIndex make_command_index() {
+    CommandIndex index{};
+    size_t filled = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.start[static_cast<size_t>(letter)] = static_cast<uint8_t>(filled);
+        for (size_t i = 0; i < command_words.size(); ++i) {
+            if (command_words[i].word[0] == 'A' + letter) index.entry[filled++] = static_cast<uint8_t>(i);
+        }
+    }
+    index.start[26] = static_cast<uint8_t>(filled);
+    return index;
+}
+
+inline constexpr CommandIndex command_index = make_command_index();
+static_assert(command_index.start[26] == command_words.size(), "every command word begins with A..Z");
+
+// The command word's entry, or nullptr for any other word (a message).
+constexpr const LanguageWord<Command>* command_named(std::string_view word) {
+    if (word.empty() || word[0] < 'A' || word[0] > 'Z') return nullptr;
+    const auto letter = static_cast<size_t>(word[0] - 'A');
+    for (size_t i = command_index.start[letter]; i < command_index.start[letter + 1]; ++i) {
+        const LanguageWord<Command>& entry = command_words[command_index.entry[i]];
+        if (entry.word.size() != word.size()) continue;
+        size_t same = 0;
+        while (same < word.size() && entry.word[same] == word[same]) ++same;
+        if (same == word.size()) return &entry;
+    }
+    return nullptr;
+}
+
 // Read before a command word on the rest of a line, and passed over.
 inline constexpr std::string_view then_word = "THEN";
 

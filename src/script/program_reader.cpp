@@ -1,6 +1,7 @@
 #include "script/program_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <ostream>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/random.h"
 #include "script/interpreter.h"
 #include "script/language.h"
+#include "script/messages.h"
 #include "sim/actors.h"
 
 namespace yeb {
@@ -142,11 +144,26 @@ std::string scan_rest_of_line(const ProgramView& text, int16_t& position, uint8_
 }
 
 bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t& dy) {
+    const LanguageWord<Direction>* entry = find_language_word(direction_words, word);
+    if (entry == nullptr) {
+        dx = 0;
+        dy = 0;
+        return false;
+    }
+    direction_step(actor, static_cast<uint8_t>(entry->meaning), dx, dy);
+    return true;
+}
+
+int16_t negated(int16_t v) {
+    return static_cast<int16_t>(-v);
+}
+
+}  // namespace
+
+void direction_step(int16_t actor, uint8_t direction, int16_t& dx, int16_t& dy) {
     dx = 0;
     dy = 0;
-    const LanguageWord<Direction>* entry = find_language_word(direction_words, word);
-    if (entry == nullptr) return false;
-    switch (entry->meaning) {
+    switch (static_cast<Direction>(direction)) {
         case Direction::north: dy = -1; break;
         case Direction::south: dy = 1; break;
         case Direction::east: dx = 1; break;
@@ -173,14 +190,7 @@ bool plain_direction(int16_t actor, std::string_view word, int16_t& dx, int16_t&
             }
             break;
     }
-    return true;
 }
-
-int16_t negated(int16_t v) {
-    return static_cast<int16_t>(-v);
-}
-
-}  // namespace
 
 // --- The reading rules on a plain text -------------------------------------------------
 
@@ -222,6 +232,109 @@ int16_t find_in_text(std::span<const uint8_t> text, std::string_view needle) {
     return -1;
 }
 
+// --- Statement memos ----------------------------------------------------------------------
+
+namespace {
+
+// A statement's memo has its home slot (statement_memo looks there) and,
+// when another holds it, the next few slots: a turn's statements are few,
+// but they may share a home.
+constexpr size_t memo_probes = 4;
+
+}  // namespace
+
+// What the interpreter reads at the start of the statement at start, by the
+// same reading rules.
+void read_statement(const ProgramView& text, int16_t start, StatementMemo& memo) {
+    memo = StatementMemo{};
+    memo.start = start;
+    int16_t position = start;
+    uint8_t c = text.next(position);
+    while (c == ':') {
+        scan_to_line_end(text, position);
+        c = text.next(position);
+    }
+    memo.first = c;
+    switch (c) {
+        case '#': memo.kind = static_cast<uint8_t>(StatementKind::command); break;
+        case '/':
+        case '?': memo.kind = static_cast<uint8_t>(StatementKind::movement); break;
+        case '\'':
+        case '@': memo.kind = static_cast<uint8_t>(StatementKind::passed_over); break;
+        case carriage_return: memo.kind = static_cast<uint8_t>(StatementKind::empty_line); break;
+        case 0: memo.kind = static_cast<uint8_t>(StatementKind::end_of_text); break;
+        default: memo.kind = static_cast<uint8_t>(StatementKind::text); break;
+    }
+    memo.body = position;
+    int end = std::max<int>(position, 0);
+    while (end < text.length && text.bytes[end] != carriage_return && text.bytes[end] != 0) ++end;
+    memo.line_end = static_cast<int16_t>(end);
+    memo.command = no_command;
+    memo.direction = no_direction;
+    memo.label = not_a_jump;
+    if (c != '#' && c != '/' && c != '?') return;
+
+    size_t size = 0;
+    memo.after_word_char = scan_word(text, position, memo.word, size);
+    if (c == '#' && same_word(std::string_view(memo.word, size), then_word)) {
+        memo.after_word_char = scan_word(text, position, memo.word, size);
+    }
+    memo.after_word = position;
+    memo.word_length = static_cast<uint8_t>(size);
+    const std::string_view word(memo.word, size);
+    if (c != '#') {
+        if (find_language_word(modifier_words, word) != nullptr) {
+            memo.direction = a_modifier;
+        } else if (const LanguageWord<Direction>* entry = find_language_word(direction_words, word)) {
+            memo.direction = static_cast<uint8_t>(entry->meaning);
+        }
+        return;
+    }
+    if (const LanguageWord<Command>* entry = command_named(word)) {
+        memo.command = static_cast<uint8_t>(entry - command_words.data());
+    } else if (!word.empty() && word.find(':') == std::string_view::npos) {
+        // A jump to a label of the text itself: searched for as a message
+        // with no target searches its sender's text.
+        std::string search(live_label_prefix);
+        search += word;
+        memo.label = same_word(word, restart_label)
+                         ? int16_t{0}
+                         : find_in_text(std::span<const uint8_t>(text.bytes, static_cast<size_t>(text.length)),
+                                        search);
+    }
+}
+
+bool memo_holds(const ProgramView& text, const StatementMemo& memo) {
+    StatementMemo fresh;
+    read_statement(text, memo.start, fresh);
+    return fresh == memo;
+}
+
+const StatementMemo* statement_memo_elsewhere(const ProgramView& text, int16_t start) {
+    if (text.owner == nullptr || start < 0 || start >= text.length) return nullptr;
+    std::unique_ptr<StatementMemos>& memos = text.owner->statements;
+    if (!memos || memos->readable_length != text.length) {
+        memos = std::make_unique<StatementMemos>();
+        memos->readable_length = text.length;
+    }
+    const size_t home = statement_memo_home(start);
+    for (size_t probe = 0; probe < memo_probes; ++probe) {
+        StatementMemo& memo = memos->slot[(home + probe) % StatementMemos::slots];
+        if (memo.start == start) {
+            assert(memo_holds(text, memo));
+            return &memo;
+        }
+        if (memo.start < 0) {
+            read_statement(text, start, memo);
+            return &memo;
+        }
+    }
+    // All taken: the home slot is read anew.
+    StatementMemo& memo = memos->slot[home];
+    read_statement(text, start, memo);
+    return &memo;
+}
+
 uint8_t colour_named(std::string_view word) {
     for (int i = 1; i <= 7; ++i) {
         if (word == name_key(colour_names[static_cast<size_t>(i)])) return static_cast<uint8_t>(i + 8);
@@ -240,14 +353,6 @@ int kind_named(std::string_view word) {
 
 // --- Reading an actor's program ----------------------------------------------------------
 
-ProgramView::ProgramView(int16_t actor) {
-    const ProgramText* text = program_of(actor);
-    if (text == nullptr) return;
-    const int16_t declared = board.actors[static_cast<size_t>(actor)].program_len;
-    length = std::clamp(static_cast<int>(declared), 0, static_cast<int>(text->size()));
-    bytes = text->data();
-}
-
 int program_text_length(int16_t actor) { return ProgramView(actor).length; }
 
 uint8_t program_byte(int16_t actor, int position) {
@@ -260,11 +365,10 @@ bool set_program_byte(int16_t actor, int position, uint8_t value) {
     if (position < 0 || position >= program_text_length(actor)) return false;
     ProgramText& text = *board.actors[static_cast<size_t>(actor)].program;
     text[static_cast<size_t>(position)] = value;
-    text.searches.forget();
+    text.forget_readings();
     return true;
 }
 
-void read_char(const ProgramView& text, int16_t& position) { current_char = text.next(position); }
 void read_char(int16_t actor, int16_t& position) { read_char(ProgramView(actor), position); }
 
 void read_word(const ProgramView& text, int16_t& position) {
@@ -410,14 +514,7 @@ bool find_tile(int16_t& x, int16_t& y, Tile tile) {
     }
 }
 
-const ElementInfo& kind_info(ElementKind kind) {
-    static const ElementInfo unknown_kind{};
-    return kind < element_kind_count ? element_table[kind] : unknown_kind;
-}
-
-bool cell_walkable(int x, int y) {
-    return in_board_grid(x, y) && kind_info(board.tiles[x][y].kind).walkable;
-}
+const ElementInfo unknown_kind_info{};
 
 int16_t find_flag(std::string_view name) {
     name = name.substr(0, std::min<size_t>(name.size(), max_word_length));

@@ -1,8 +1,10 @@
 // Reading the object language straight from an actor's program text: single
 // characters, words, numbers, directions, colours and kinds, finding a text
 // (a label) in a program, scanning the board for a tile, and the world's
-// named flags. Nothing is tokenised ahead of time: every statement is read
-// afresh each time it runs.
+// named flags. Nothing is tokenised ahead of time: every statement reads as
+// the text reads where it runs. What reading the start of a statement found
+// is remembered with the text (its memo, below) until the text changes, so
+// that a statement run again is not read again.
 //
 // Every read is bounds-checked. The readable text of an actor is its
 // program's first program_len bytes (never more than the block holds); any
@@ -11,7 +13,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -26,6 +30,7 @@ namespace yeb {
 // --- Reader state: only one program is read at a time ---------------------------
 
 constexpr int max_word_length = 20;
+static_assert(StatementMemo::max_word_length == max_word_length);
 constexpr int max_rest_of_line_length = 255;
 constexpr uint8_t carriage_return = 13;
 
@@ -54,6 +59,12 @@ class Word {
     void assign(std::string_view text) {
         size_ = static_cast<uint8_t>(text.size() < max_length ? text.size() : max_length);
         for (size_t i = 0; i < size_; ++i) chars_[i] = text[i];
+    }
+
+    // The word of a memo: its whole buffer at once.
+    void assign(const char (&chars)[max_word_length], size_t size) {
+        std::memcpy(chars_, chars, sizeof chars_);
+        size_ = static_cast<uint8_t>(size);
     }
 
     std::string_view view() const { return std::string_view(chars_, size_); }
@@ -114,9 +125,22 @@ int kind_named(std::string_view word);
 struct ProgramView {
     const uint8_t* bytes = nullptr;
     int length = 0;
+    // The text the bytes are of, when they are an actor's (the memos of what
+    // was read in it are kept there).
+    const ProgramText* owner = nullptr;
 
     ProgramView() = default;
-    explicit ProgramView(int16_t actor);
+    // An actor's text; none for an index outside the list.
+    explicit ProgramView(int16_t actor) {
+        if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return;
+        const Actor& self = board.actors[static_cast<size_t>(actor)];
+        const ProgramText* text = self.program.get();
+        if (text == nullptr) return;
+        const int size = static_cast<int>(text->size());
+        length = self.program_len < 0 ? 0 : (self.program_len > size ? size : self.program_len);
+        bytes = text->data();
+        owner = text;
+    }
     explicit ProgramView(std::span<const uint8_t> text)
         : bytes(text.data()), length(static_cast<int>(text.size())) {}
 
@@ -138,7 +162,9 @@ bool set_program_byte(int16_t actor, int position, uint8_t value);
 // --- Reading ---------------------------------------------------------------------------
 
 void read_char(int16_t actor, int16_t& position);
-void read_char(const ProgramView& text, int16_t& position);
+inline void read_char(const ProgramView& text, int16_t& position) {
+    current_char = text.next(position);
+}
 // The next word: letters, digits, ":" and "_", upper-cased, not starting with
 // a digit; the character that ends it is read again by the next read.
 void read_word(int16_t actor, int16_t& position);
@@ -150,6 +176,68 @@ void skip_line(int16_t actor, int16_t& position);
 void skip_line(const ProgramView& text, int16_t& position);
 // The rest of the line (its carriage return consumed), cut to 255 characters.
 std::string read_rest_of_line(int16_t actor, int16_t& position);
+
+// --- Statement memos -------------------------------------------------------------------
+//
+// The start of a statement of an actor's text, read once and remembered with
+// the text (ProgramText::statements) for as long as its bytes do not change:
+//   body        the position after the statement's first character, label
+//               lines passed over, as the interpreter reads it;
+//   first       that character, and kind, the StatementKind it starts;
+//   line_end    the first carriage return or 0 byte from body on, or the
+//               text's length: skip_line from anywhere in [body, line_end]
+//               ends after it, having read it;
+// and for "#", "/" and "?", the word after the character (after "#", the word
+// after THEN when that word is THEN):
+//   word, after_word, after_word_char
+//               the word, the position and current_char after reading it;
+//   command     for "#", its index in command_words, or no_command;
+//   direction   for "/" and "?", the Direction it names, a_modifier, or
+//               no_direction;
+//   label       for "#" and a word naming no command and no target (a jump
+//               to a label of the text itself): where that label's line
+//               starts, 0 for RESTART, -1 when the text has none; otherwise
+//               not_a_jump.
+enum class StatementKind : uint8_t { command, movement, passed_over, empty_line, end_of_text, text };
+constexpr uint8_t no_command = 0xFF;
+constexpr uint8_t no_direction = 0xFF;
+constexpr uint8_t a_modifier = 0xFE;
+constexpr int16_t not_a_jump = -2;
+
+// Where the memo of the statement at start is looked for first.
+inline size_t statement_memo_home(int16_t start) {
+    const auto key = static_cast<unsigned>(start);
+    return (key ^ (key >> 5)) % StatementMemos::slots;
+}
+// statement_memo beyond the home slot: the other slots it may be in, or a
+// memo read now.
+const StatementMemo* statement_memo_elsewhere(const ProgramView& text, int16_t start);
+// Whether the memo still says what reading its statement says (debug builds
+// check every memo used).
+bool memo_holds(const ProgramView& text, const StatementMemo& memo);
+
+// The memo of the statement at start, or nullptr outside the text or for a
+// text that is not an actor's. Valid until the next memo of the text is
+// asked for or the text changes. Inline for a memo in its home slot.
+inline const StatementMemo* statement_memo(const ProgramView& text, int16_t start) {
+    if (text.owner != nullptr && start >= 0) {
+        const StatementMemos* memos = text.owner->statements.get();
+        if (memos != nullptr && memos->readable_length == text.length) {
+            const StatementMemo& memo = memos->slot[statement_memo_home(start)];
+            if (memo.start == start) {
+                assert(memo_holds(text, memo));
+                return &memo;
+            }
+        }
+    }
+    return statement_memo_elsewhere(text, start);
+}
+// What a memo of the statement at start holds, read now into memo (at any
+// start: outside the text the first character is 0).
+void read_statement(const ProgramView& text, int16_t start, StatementMemo& memo);
+
+// The step a direction word names, as parse_direction gives it for the word.
+void direction_step(int16_t actor, uint8_t direction, int16_t& dx, int16_t& dy);
 
 // Interprets current_word as a direction, reading further words for the
 // modifiers CW, CCW, RNDP and OPP. False, with (0, 0), when it is none.
@@ -178,13 +266,18 @@ bool find_tile(int16_t& x, int16_t& y, Tile tile);
 // The element table's entry for a kind; a kind number beyond the table (only
 // a damaged board holds one) reads as a plain entry that blocks and has no
 // actor.
-const ElementInfo& kind_info(ElementKind kind);
+extern const ElementInfo unknown_kind_info;
+inline const ElementInfo& kind_info(ElementKind kind) {
+    return kind < element_kind_count ? element_table[kind] : unknown_kind_info;
+}
 // Whether (x, y) lies on the board grid, edge ring included.
 inline bool in_board_grid(int x, int y) {
-    return x >= 0 && x < board_grid_width && y >= 0 && y < board_grid_height;
+    return static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height;
 }
 // Whether an actor may step onto (x, y); cells off the grid never are.
-bool cell_walkable(int x, int y);
+inline bool cell_walkable(int x, int y) {
+    return in_board_grid(x, y) && kind_info(board.tiles[x][y].kind).walkable;
+}
 
 // --- World flags -----------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/language.h"
 #include "script/program_reader.h"
 #include "text/text_window.h"
 #include "world/data_model.h"
@@ -44,9 +45,18 @@ class ProgramRun {
 
     bool pass();  // one pass; true when a chosen link starts another
     void statement();
-    void movement(bool retry_until_moved);
-    void command_line();
-    Then command(std::string_view word);
+    [[gnu::noinline]] void statement_read_now();
+    void run_statement(const StatementMemo& memo);
+    [[gnu::noinline]] void text_line();
+    // The memo's word becomes the word last read.
+    void take_word(const StatementMemo& memo);
+    void movement(const StatementMemo& memo);
+    void command_line(const StatementMemo& memo);
+    // A command word and its entry in command_words (nullptr for a message).
+    Then command(std::string_view word, const LanguageWord<Command>* entry);
+    // skip_line for the statement: within the line its memo was read in, the
+    // end of the line comes from the memo.
+    void skip_rest_of_line();
     Then give_or_take(bool take);
     void put();
     void change();
@@ -60,7 +70,7 @@ class ProgramRun {
 
     int16_t actor_;
     int16_t* position_;
-    bool position_is_own_;
+    bool position_is_own_ = false;
     // The window's title: the caller's until the first window of the turn
     // takes the object's name (made only then, as most turns show nothing).
     std::string_view default_title_;
@@ -85,9 +95,21 @@ class ProgramRun {
     uint8_t self_x_ = 0;
     uint8_t self_y_ = 0;
     const ProgramText* self_program_ = nullptr;
+    // board.actor_changes when the actor was last found where it is.
+    uint32_t found_at_changes_ = 0;
     // The running actor's text, as remember_self() found it. Only its own
     // #BIND gives the actor another text, and remember_self() follows that.
     ProgramView text_;
+    // The line of the running statement as its memo found it (a memo itself
+    // is not held across a command): skip_line from within [body, end]
+    // arrives after end. Forgotten where the text may change (#ZAP,
+    // #RESTORE, another text after #BIND).
+    struct Line {
+        bool known = false;
+        int16_t body = 0;
+        int16_t end = 0;
+    };
+    Line line_;
 };
 
 }  // namespace yeb

@@ -27,6 +27,14 @@ inline void map_enter(int16_t i, int x, int y) {
     if (i < cell.lowest) cell.lowest = static_cast<uint8_t>(i);
 }
 
+// The lowest index of the actors after i on (x, y), or none.
+[[gnu::noinline, gnu::cold]] uint8_t next_actor_on_cell(int16_t i, int x, int y) {
+    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
+        if (board.actors[j].x == x && board.actors[j].y == y) return static_cast<uint8_t>(j);
+    }
+    return CellActors::none;
+}
+
 // Actor i leaves (x, y). Only when it was the lowest of several there is the
 // next one looked for; any other on the cell has a higher index.
 inline void map_leave(int16_t i, int x, int y) {
@@ -34,17 +42,11 @@ inline void map_leave(int16_t i, int x, int y) {
     CellActors& cell = board.cell_actors[x][y];
     cell.count -= 1;
     if (cell.lowest != i) return;
-    cell.lowest = CellActors::none;
-    if (cell.count == 0) return;
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= board.actor_count; ++j) {
-        if (board.actors[j].x == x && board.actors[j].y == y) {
-            cell.lowest = static_cast<uint8_t>(j);
-            return;
-        }
-    }
+    cell.lowest = cell.count == 0 ? CellActors::none : next_actor_on_cell(i, x, y);
 }
 
 inline void place_in_map(int16_t i, int16_t x, int16_t y) {
+    ++board.actor_changes;
     Actor& actor = board.actors[i];
     map_leave(i, actor.x, actor.y);
     actor.x = static_cast<uint8_t>(x);
@@ -52,7 +54,8 @@ inline void place_in_map(int16_t i, int16_t x, int16_t y) {
     map_enter(i, actor.x, actor.y);
 }
 
-// The same search as the map spares: the lowest index on (x, y).
+}  // namespace
+
 int16_t scan_actor_index_at(int16_t x, int16_t y) {
     for (int16_t i = 0; i <= board.actor_count; ++i) {
         if (board.actors[i].x == x && board.actors[i].y == y) return i;
@@ -60,13 +63,13 @@ int16_t scan_actor_index_at(int16_t x, int16_t y) {
     return -1;
 }
 
-}  // namespace
-
 void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t cycle,
                const Actor& actor_template) {
-    // The template may be an entry of the list itself; copy it first.
-    const Actor copy = actor_template;
+    // A full list takes nothing (before the copy: a shot fired at a full
+    // list costs nothing). The template may be an entry of the list itself;
+    // copy it first.
     if (board.actor_count >= max_actor_index) return;
+    const Actor copy = actor_template;
     board.actor_count += 1;
     Actor& actor = board.actors[board.actor_count];
     actor = copy;
@@ -85,6 +88,8 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
     }
     tile.kind = kind;
     map_enter(board.actor_count, x, y);
+    board.cycle_sets.add(board.actor_count, cycle);
+    ++board.actor_changes;
     if (y > 0) draw_tile(x, y);
 }
 
@@ -111,44 +116,28 @@ void remove_actor(int16_t i) {
             if (cell.lowest == j) cell.lowest = static_cast<uint8_t>(j - 1);
         }
     }
+    board.cycle_sets.close_up(i);
+    ++board.actor_changes;
     for (int16_t j = i; j < board.actor_count; ++j) board.actors[j] = board.actors[j + 1];
     board.actors[board.actor_count] = Actor{};
     board.actor_count -= 1;
-}
-
-int16_t actor_index_at(int16_t x, int16_t y) {
-    if (!on_grid(x, y)) return scan_actor_index_at(x, y);
-    const uint8_t lowest = board.cell_actors[x][y].lowest;
-    const int16_t found = lowest == CellActors::none ? int16_t{-1} : int16_t{lowest};
-    // Debug builds prove the map on every look-up.
-    assert(found == scan_actor_index_at(x, y));
-    return found;
 }
 
 void set_actor_position(int16_t i, int16_t x, int16_t y) {
     place_in_map(i, x, y);
 }
 
-void move_actor(int16_t i, int16_t x, int16_t y) {
-    Actor& actor = board.actors[i];
-    const int16_t old_x = actor.x;
-    const int16_t old_y = actor.y;
-    const Tile source = board.tiles[old_x][old_y];
-    const Tile old_under = actor.under;
-    Tile& destination = board.tiles[x][y];
-    actor.under = destination;
+void set_actor_cycle(int16_t i, int16_t cycle) {
+    board.actors[static_cast<size_t>(i)].cycle = cycle;
+    board.cycle_sets.drop(i);
+    board.cycle_sets.add(i, cycle);
+}
 
-    if (source.kind == kind_player) {
-        destination.colour = source.colour;
-    } else if (destination.kind == kind_empty) {
-        destination.colour = source.colour & 0x0F;
-    } else {
-        destination.colour = static_cast<uint8_t>((destination.colour & 0x70) + (source.colour & 0x0F));
-    }
-    destination.kind = source.kind;
-    board.tiles[old_x][old_y] = old_under;
+namespace {
 
-    place_in_map(i, x, y);
+// The drawing at the end of a move on a dark board: both cells, then the
+// torch light when the player moves.
+[[gnu::noinline]] void draw_move_in_the_dark(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -170,6 +159,55 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
         area_effect(old_x, old_y, area_redraw);
         area_effect(x, y, area_redraw);
     }
+}
+
+}  // namespace
+
+void move_actor(int16_t i, int16_t x, int16_t y) {
+    // Creatures and objects move on most of their turns, so each of the two
+    // cells is reached once, through its index into the grids of the board.
+    Actor& actor = board.actors[i];
+    const int16_t old_x = actor.x;
+    const int16_t old_y = actor.y;
+    assert(static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height);
+    const int from = old_x * board_grid_height + old_y;
+    const int to = x * board_grid_height + y;
+    Tile* const tiles = &board.tiles[0][0];
+    CellActors* const cells = &board.cell_actors[0][0];
+    const Tile source = tiles[from];
+    const Tile target = tiles[to];
+    const Tile old_under = actor.under;
+    actor.under = target;
+
+    uint8_t colour = 0;
+    if (source.kind == kind_player) {
+        colour = source.colour;
+    } else if (target.kind == kind_empty) {
+        colour = source.colour & 0x0F;
+    } else {
+        colour = static_cast<uint8_t>((target.colour & 0x70) + (source.colour & 0x0F));
+    }
+    tiles[to] = Tile{source.kind, colour};
+    tiles[from] = old_under;
+
+    cells[from].count -= 1;
+    if (cells[from].lowest == i) {
+        cells[from].lowest = cells[from].count == 0 ? CellActors::none : next_actor_on_cell(i, old_x, old_y);
+    }
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    ++board.actor_changes;
+    cells[to].count += 1;
+    if (i < cells[to].lowest) cells[to].lowest = static_cast<uint8_t>(i);
+
+    // On a lit board (the torch lights only dark ones) a move only draws
+    // its two cells.
+    if (!board.settings.is_dark) {
+        draw_tile_of(x, y, tiles[to]);
+        draw_tile_of(old_x, old_y, tiles[from]);
+        return;
+    }
+    draw_move_in_the_dark(i, old_x, old_y, x, y);
 }
 
 bool erase_tile_at(int16_t x, int16_t y) {

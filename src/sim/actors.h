@@ -2,6 +2,7 @@
 // keep the actor records, the tiles they stand on and the screen in step.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "platform/random.h"
@@ -15,11 +16,26 @@ void add_actor(int16_t x, int16_t y, ElementKind kind, uint8_t colour, int16_t c
                const Actor& actor_template);
 // Removes actor i (1..actor_count), renumbering chain links and current_actor.
 void remove_actor(int16_t i);
-// The lowest index of an actor standing on (x, y), or -1.
-int16_t actor_index_at(int16_t x, int16_t y);
+// The lowest index of an actor standing on (x, y), or -1, by a search of the
+// list: what board.cell_actors spares.
+int16_t scan_actor_index_at(int16_t x, int16_t y);
+// The lowest index of an actor standing on (x, y), or -1. Every object drawn
+// and every touch asks, so the map answers inline.
+inline int16_t actor_index_at(int16_t x, int16_t y) {
+    if (static_cast<unsigned>(x) >= board_grid_width || static_cast<unsigned>(y) >= board_grid_height) {
+        return scan_actor_index_at(x, y);
+    }
+    const uint8_t lowest = board.cell_actors[x][y].lowest;
+    const int16_t found = lowest == CellActors::none ? int16_t{-1} : int16_t{lowest};
+    // Debug builds prove the map on every look-up.
+    assert(found == scan_actor_index_at(x, y));
+    return found;
+}
 // Puts actor i's record on (x, y), keeping board.cell_actors exact. Tiles and
 // screen are the caller's: move_actor is the usual way to move.
 void set_actor_position(int16_t i, int16_t x, int16_t y);
+// Gives actor i another cycle, keeping board.cycle_sets exact.
+void set_actor_cycle(int16_t i, int16_t cycle);
 // Moves actor i to (x, y), carrying its tile and restoring the one it left;
 // redraws the torch light when the player moves on a dark board.
 void move_actor(int16_t i, int16_t x, int16_t y);

@@ -102,6 +102,8 @@ bool fire_projectile(ElementKind kind, int16_t x, int16_t y, int16_t dx, int16_t
     const ElementKind target = board.tiles[cx][cy].kind;
     const ElementInfo& info = element_table[target];
     if (info.walkable || target == kind_water) {
+        // A full list takes no shot, yet the shot counts as fired.
+        if (board.actor_count >= max_actor_index) return true;
         const int16_t before = board.actor_count;
         add_actor(cx, cy, kind, element_table[kind].colour, 1, blank_actor);
         if (board.actor_count > before) {

@@ -1,6 +1,7 @@
 #include "sim/play_loop.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "elements/element_table.h"
 #include "elements/player.h"
@@ -35,50 +36,91 @@ void start_tick_count() {
 }
 
 // Whether an actor takes its turn in the current tick: when its index and
-// the tick agree modulo its cycle. The play loop asks this of every actor in
-// every tick, so for the usual small cycles both residues come from tables:
-// the index's from one made at compile time, the tick's from one filled once
-// per tick.
-constexpr int table_cycles = 32;
+// the tick agree modulo its cycle.
+bool due_in_tick(int16_t index, int16_t tick) {
+    const int cycle = board.actors[static_cast<size_t>(index)].cycle;
+    return cycle != 0 && index % cycle == tick % cycle;
+}
 
-struct IndexResidues {
-    uint8_t of[table_cycles + 1][max_actor_index + 2];
+using Bits = CycleSets::Bits;
+
+// For each listed cycle and each residue, the actor indices with that
+// residue: the members of a cycle's set whose turn comes in a tick are those
+// in the tick's residue.
+struct Residues {
+    Bits of[CycleSets::listed + 1][CycleSets::listed];  // [cycle][residue]
 };
 
-constexpr IndexResidues make_index_residues() {
-    IndexResidues table{};
-    for (int cycle = 1; cycle <= table_cycles; ++cycle) {
-        for (int index = 0; index <= max_actor_index + 1; ++index) {
-            table.of[cycle][index] = static_cast<uint8_t>(index % cycle);
+constexpr Residues make_residues() {
+    Residues table{};
+    for (int cycle = 1; cycle <= CycleSets::listed; ++cycle) {
+        for (int index = 0; index < 64 * CycleSets::words; ++index) {
+            table.of[cycle][index % cycle][static_cast<size_t>(index / 64)] |= uint64_t{1} << (index % 64);
         }
     }
     return table;
 }
 
-constexpr IndexResidues index_residues = make_index_residues();
+constexpr Residues residues = make_residues();
 
+// The actors whose turn comes in the current tick, worked out from the cycle
+// sets once per tick and again whenever they change (an actor added or
+// removed, a cycle changed), so that a pass of the loop goes from one turn
+// to the next without asking the actors between.
 class TurnOrder {
   public:
-    // Before asking about the actors of a tick.
-    void for_tick(int16_t tick) {
-        if (tick == tick_) return;
-        tick_ = tick;
-        for (int cycle = 1; cycle <= table_cycles; ++cycle) {
-            tick_residues_[cycle] = static_cast<uint8_t>(tick % cycle);
-        }
-    }
-
-    bool due(int16_t index) const {
-        const int cycle = board.actors[index].cycle;
-        if (static_cast<unsigned>(cycle - 1) < table_cycles) {
-            return index_residues.of[cycle][index] == tick_residues_[cycle];
-        }
-        return cycle != 0 && index % cycle == tick_ % cycle;
+    // The first actor from index on (up to count) whose turn it is in the
+    // tick, or count + 1. The sets hold no index above count.
+    int16_t next_due(int16_t index, int16_t count, int16_t tick) {
+        if (tick != tick_ || board.cycle_sets.version != version_) work_out(tick);
+        const uint64_t bits = due_[static_cast<size_t>(index) >> 6] >> (index & 63);
+        const int16_t found = bits != 0 ? static_cast<int16_t>(index + __builtin_ctzll(bits))
+                                        : due_after_word(index, count);
+        // Debug builds prove the sets against asking every actor.
+        assert(found == first_due_by_asking(index, count, tick));
+        return found;
     }
 
   private:
+    void work_out(int16_t tick) {
+        const CycleSets& sets = board.cycle_sets;
+        tick_ = tick;
+        version_ = sets.version;
+        due_ = {};
+        for (uint64_t in_use = sets.in_use & ~uint64_t{1}; in_use != 0; in_use &= in_use - 1) {
+            const int cycle = __builtin_ctzll(in_use);
+            const Bits& members = sets.members[static_cast<size_t>(cycle)];
+            const Bits& residue = residues.of[cycle][tick % cycle];
+            for (size_t w = 0; w < CycleSets::words; ++w) due_[w] |= members[w] & residue[w];
+        }
+        // Cycles above 32 and negative ones, one actor at a time.
+        const Bits& others = sets.members[0];
+        for (size_t w = 0; w < CycleSets::words; ++w) {
+            for (uint64_t bits = others[w]; bits != 0; bits &= bits - 1) {
+                const auto index = static_cast<int16_t>(static_cast<int>(w) * 64 + __builtin_ctzll(bits));
+                if (due_in_tick(index, tick)) due_[w] |= bits & (~bits + 1);
+            }
+        }
+    }
+
+    // next_due past the word of index.
+    [[gnu::noinline]] int16_t due_after_word(int16_t index, int16_t count) const {
+        for (size_t word = (static_cast<size_t>(index) >> 6) + 1; word < CycleSets::words; ++word) {
+            if (due_[word] != 0) {
+                return static_cast<int16_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(due_[word])));
+            }
+        }
+        return static_cast<int16_t>(count + 1);
+    }
+
+    static int16_t first_due_by_asking(int16_t index, int16_t count, int16_t tick) {
+        while (index <= count && !due_in_tick(index, tick)) ++index;
+        return index;
+    }
+
     int tick_ = -1;
-    uint8_t tick_residues_[table_cycles + 1]{};
+    uint32_t version_ = 0;
+    Bits due_{};
 };
 
 // One pass while play waits for the player's first move.
@@ -195,12 +237,11 @@ void run_game(bool dissolve_in) {
                 // one) still takes every turn: otherwise no key would ever be
                 // obeyed.
                 if (index != 0 || board.actors[0].cycle >= 1) {
-                    turns.for_tick(current_tick);
-                    while (index <= count && !turns.due(index)) ++index;
+                    index = turns.next_due(index, count, current_tick);
                 }
                 current_actor = index;
                 if (index <= count) {
-                    const Actor& actor = board.actors[index];
+                    const Actor& actor = board.actors[static_cast<size_t>(index)];
                     element_at(actor.x, actor.y).tick_handler(index);
                 }
                 current_actor += 1;

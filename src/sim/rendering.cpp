@@ -14,7 +14,7 @@ void put_glyph(int x, int y, uint8_t glyph, uint8_t colour) {
 
 }  // namespace
 
-void draw_tile(int16_t x, int16_t y) {
+void draw_tile_by_rules(int16_t x, int16_t y) {
     const Tile tile = board.tiles[x][y];
     const ElementInfo& info = element_table[tile.kind];
     if (board.settings.is_dark && !info.visible_in_dark && !editor_mode) {

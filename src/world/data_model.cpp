@@ -45,6 +45,11 @@ void rebuild_actor_map() {
         cell.lowest = static_cast<uint8_t>(i);
         cell.count += 1;
     }
+    ++board.actor_changes;
+    board.cycle_sets.clear();
+    for (int i = 0; i <= board.actor_count; ++i) {
+        board.cycle_sets.add(i, board.actors[static_cast<size_t>(i)].cycle);
+    }
 }
 
 // --- Actor: 33 bytes -------------------------------------------------------------

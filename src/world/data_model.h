@@ -115,8 +115,7 @@ constexpr Tile border_wall_tile{kind_normal, 0x0E};
 // Where label searches in a text found what they looked for. Programs are
 // read afresh on every turn and every message searches its receivers' texts
 // for the label, so the answers are kept with the text until its bytes
-// change. Whoever changes a text in place (a #ZAP, a #RESTORE) calls
-// forget(); a text made anew (unpacking, the editor) starts without answers.
+// change.
 struct TextSearches {
     static constexpr int max_key_length = 24;
     struct Answer {
@@ -127,17 +126,66 @@ struct TextSearches {
     };
     std::array<Answer, 4> answers{};
     uint8_t next_slot = 0;
+};
 
-    void forget() { answers = {}; }
+// What reading the start of a statement found in a text: the interpreter
+// runs the same few statements turn after turn, and what it reads there up
+// to the command word depends on the bytes alone. Filled and used by the
+// interpreter (script/program_reader.h), which says what the fields mean.
+struct StatementMemo {
+    static constexpr int max_word_length = 20;
+    int16_t start = -1;  // where the statement starts; -1: the slot is free
+    int16_t body = 0;
+    int16_t line_end = 0;
+    int16_t after_word = 0;
+    int16_t label = -1;
+    uint8_t first = 0;
+    uint8_t kind = 0;
+    uint8_t after_word_char = 0;
+    uint8_t command = 0;
+    uint8_t direction = 0;
+    uint8_t word_length = 0;
+    char word[max_word_length]{};
+    bool operator==(const StatementMemo&) const = default;
+};
+
+struct StatementMemos {
+    static constexpr int slots = 32;
+    int readable_length = 0;  // the part of the text the memos were read in
+    std::array<StatementMemo, slots> slot{};
 };
 
 // The program text of an object or scroll. Several actors may hold the same
 // text (after a bind); they then share one ProgramText, and the text is
 // released when the last of them lets go of it.
+//
+// The text keeps what was found by reading it (the label searches, the
+// statement memos): whoever changes its bytes in place (#ZAP, #RESTORE)
+// calls forget_readings(); a text made anew, a copy included, starts without.
 struct ProgramText : std::vector<uint8_t> {
     using std::vector<uint8_t>::vector;
     explicit ProgramText(std::vector<uint8_t>&& bytes) : std::vector<uint8_t>(std::move(bytes)) {}
+    ProgramText(const ProgramText& other) : std::vector<uint8_t>(other) {}
+    ProgramText& operator=(const ProgramText& other) {
+        std::vector<uint8_t>::operator=(other);
+        forget_readings();
+        return *this;
+    }
+    ProgramText(ProgramText&&) = default;
+    ProgramText& operator=(ProgramText&&) = default;
+
+    void forget_readings() const {
+        searches = {};
+        statements.reset();
+        ++changes;
+    }
+
     mutable TextSearches searches;
+    // Made at the first statement read.
+    mutable std::unique_ptr<StatementMemos> statements;
+    // Counts forget_readings(), so that a reader holding on to what it found
+    // can tell whether it still holds.
+    mutable uint32_t changes = 0;
 };
 using ProgramRef = std::shared_ptr<ProgramText>;
 
@@ -211,6 +259,73 @@ struct CellActors {
     uint8_t count = 0;
 };
 
+// The actor list by cycle, as sets of actor indices, so that the play loop
+// finds the actors whose turn it is without asking each actor in each tick.
+// Cycles 1..32 have a set each; every other non-zero cycle (a larger or a
+// negative one) is in set 0 and is worked out actor by actor; cycle 0 is in
+// none. Every change counts in version.
+struct CycleSets {
+    static constexpr int listed = 32;
+    static constexpr int words = 3;  // indices 0..191
+    using Bits = std::array<uint64_t, words>;
+
+    std::array<Bits, listed + 1> members{};
+    uint64_t in_use = 0;  // bit s: set s has a member
+    uint32_t version = 0;
+
+    static int set_of(int cycle) { return cycle >= 1 && cycle <= listed ? cycle : 0; }
+
+    // Actor index (of that cycle) joins.
+    void add(int index, int cycle) {
+        ++version;
+        if (cycle == 0) return;
+        const int set = set_of(cycle);
+        members[static_cast<size_t>(set)][static_cast<size_t>(index >> 6)] |= uint64_t{1} << (index & 63);
+        in_use |= uint64_t{1} << set;
+    }
+    // Actor index leaves, wherever it was.
+    void drop(int index) {
+        ++version;
+        const uint64_t bit = uint64_t{1} << (index & 63);
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            const int set = __builtin_ctzll(sets);
+            members[static_cast<size_t>(set)][static_cast<size_t>(index >> 6)] &= ~bit;
+        }
+        forget_empty_sets();
+    }
+    // The list closes up over index: every actor above it moves down one.
+    void close_up(int index) {
+        ++version;
+        const int word = index >> 6;
+        const int shift = index & 63;
+        const uint64_t below = (uint64_t{1} << shift) - 1;
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            Bits& bits = members[static_cast<size_t>(__builtin_ctzll(sets))];
+            const uint64_t above = shift == 63 ? 0 : (bits[static_cast<size_t>(word)] >> (shift + 1)) << shift;
+            bits[static_cast<size_t>(word)] = (bits[static_cast<size_t>(word)] & below) | above;
+            for (size_t w = static_cast<size_t>(word); w + 1 < words; ++w) {
+                bits[w] |= (bits[w + 1] & 1) << 63;
+                bits[w + 1] >>= 1;
+            }
+        }
+        forget_empty_sets();
+    }
+    void clear() {
+        members = {};
+        in_use = 0;
+        ++version;
+    }
+
+  private:
+    void forget_empty_sets() {
+        for (uint64_t sets = in_use; sets != 0; sets &= sets - 1) {
+            const int set = __builtin_ctzll(sets);
+            const Bits& bits = members[static_cast<size_t>(set)];
+            if ((bits[0] | bits[1] | bits[2]) == 0) in_use &= ~(uint64_t{1} << set);
+        }
+    }
+};
+
 struct Board {
     ShortString<50> title;
     Tile tiles[board_grid_width][board_grid_height]{};  // [x][y]
@@ -224,6 +339,13 @@ struct Board {
     // whole (unpacking, a new board) rebuild_actor_map() makes it anew.
     // Actors off the grid (only a damaged block holds one) are not in it.
     CellActors cell_actors[board_grid_width][board_grid_height]{};
+    // The same list by cycle, kept exact by the same operations and by
+    // set_actor_cycle, and made anew with the map.
+    CycleSets cycle_sets;
+    // Counts the changes to the list and to where its actors stand (every
+    // operation above, and a move), so that code holding an actor's index
+    // can tell cheaply that it still holds.
+    uint32_t actor_changes = 0;
 };
 
 struct PackedBoard {
@@ -245,7 +367,7 @@ struct CellPosition {
 
 extern Board board;
 
-// Makes board.cell_actors anew from the actor list.
+// Makes board.cell_actors and board.cycle_sets anew from the actor list.
 void rebuild_actor_map();
 extern WorldMemory world;
 extern WorldState world_state;

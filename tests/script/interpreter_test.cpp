@@ -644,6 +644,19 @@ TEST_F(InterpreterTest, BindToNobodyKeepsTheOwnText) {
     EXPECT_TRUE(flag_set("MINE"));
 }
 
+// What a statement read is kept with the text; a #ZAP changes the text, and
+// the same statement, run again, jumps to where the text now has the label.
+TEST_F(InterpreterTest, AJumpRunAgainAfterAZapReachesTheLabelLeft) {
+    const int16_t object = add_object(
+        10, 10,
+        "@t\r:top\r#loop\r:loop\r#if zapped then end\r#set zapped\r#zap loop\r#top\r"
+        ":loop\r#set second\r#end\r");
+    run(object);
+    EXPECT_TRUE(flag_set("ZAPPED"));
+    EXPECT_TRUE(flag_set("SECOND"));
+    EXPECT_EQ(program_text(object).find(":loop"), program_text(object).rfind(":loop"));
+}
+
 // --- Actors removed during a run -----------------------------------------------------------------
 
 TEST_F(InterpreterTest, TheRunFollowsItsActorWhenTheListClosesUp) {

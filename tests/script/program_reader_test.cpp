@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/random.h"
+#include "script/language.h"
 #include "script/script_support.h"
 
 namespace yeb {
@@ -404,6 +405,85 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
             EXPECT_EQ(line_position, expected_line_position)
                 << "text " << round << " from " << start;
             EXPECT_EQ(current_char, expected_char);
+        }
+        remove_actor(object);
+    }
+}
+
+// A statement's memo holds what the reader reads at the statement's start,
+// one read after another: the label lines passed over, the first character,
+// the line's end, the word after "#", "/" or "?" (THEN passed over after
+// "#"), what it names and where a jump's label is; from every start, in
+// texts of statements, labels, words and stray characters, a declared
+// length shorter than the block included. Asked twice, the memo kept with
+// the text says the same.
+TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
+    std::mt19937 random(11);
+    const std::string_view pieces[] = {
+        "#", "/", "?", ":", "'", "@", "\r", "\r", " ", "then ", "go", "n", "cw ", "x", "loop",
+        "restart", "RESTART", "end", "a:b", std::string_view("\0", 1), "12", "i", "thenx",
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 14);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        const int16_t object = add_object(10, 10, text);
+        const auto size = static_cast<int16_t>(text.size());
+        board.actors[object].program_len = static_cast<int16_t>(size - static_cast<int>(random() % 2));
+        const int16_t length = board.actors[object].program_len;
+        const ProgramView view(object);
+        for (int16_t start = -1; start <= size + 1; ++start) {
+            const std::string where = "text " + std::to_string(round) + " from " + std::to_string(start);
+            int16_t position = start;
+            read_char(object, position);
+            while (current_char == ':') {
+                skip_line(object, position);
+                read_char(object, position);
+            }
+            const uint8_t first = current_char;
+            const int16_t body = position;
+
+            const StatementMemo* kept = statement_memo(view, start);
+            StatementMemo read_now;
+            read_statement(view, start, read_now);
+            const StatementMemo& memo = kept != nullptr ? *kept : read_now;
+            EXPECT_EQ(kept != nullptr, start >= 0 && start < length) << where;
+            ASSERT_EQ(memo.first, first) << where;
+            ASSERT_EQ(memo.body, body) << where;
+            if (first == 0) continue;
+
+            int16_t line_position = body;
+            skip_line(object, line_position);
+            const bool ends_in_text = memo.line_end < length;
+            EXPECT_EQ(line_position, ends_in_text ? memo.line_end + 1 : length) << where;
+            if (ends_in_text) EXPECT_EQ(current_char, program_byte(object, memo.line_end)) << where;
+
+            if (first != '#' && first != '/' && first != '?') continue;
+            int16_t word_position = body;
+            read_word(object, word_position);
+            if (first == '#' && current_word == "THEN") read_word(object, word_position);
+            EXPECT_EQ(std::string_view(memo.word, memo.word_length), current_word.view()) << where;
+            EXPECT_EQ(memo.after_word, word_position) << where;
+            EXPECT_EQ(memo.after_word_char, current_char) << where;
+            const std::string word(current_word.view());
+            if (first == '#') {
+                const LanguageWord<Command>* command = find_language_word(command_words, word);
+                EXPECT_EQ(memo.command, command == nullptr ? no_command
+                                                           : static_cast<uint8_t>(command - command_words.data()))
+                    << where;
+                int16_t label = not_a_jump;
+                if (command == nullptr && !word.empty() && word.find(':') == std::string::npos) {
+                    label = word == "RESTART" ? int16_t{0} : find_in_program(object, "\r:" + word);
+                }
+                EXPECT_EQ(memo.label, label) << where;
+            } else {
+                const LanguageWord<Direction>* direction = find_language_word(direction_words, word);
+                const uint8_t expected = find_language_word(modifier_words, word) != nullptr ? a_modifier
+                                         : direction != nullptr ? static_cast<uint8_t>(direction->meaning)
+                                                                : no_direction;
+                EXPECT_EQ(memo.direction, expected) << where;
+            }
+            if (kept != nullptr) EXPECT_EQ(statement_memo(view, start), kept) << where;
         }
         remove_actor(object);
     }

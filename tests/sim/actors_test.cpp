@@ -292,5 +292,56 @@ TEST_F(ActorsTest, TheMapByCellAlwaysMatchesASearchOfTheList) {
     }
 }
 
+// The sets by cycle must hold, after any mix of the operations, each actor
+// in the set of its cycle (set 0 for a cycle beyond 32 or below 0, none for
+// cycle 0) and nothing else, and each change must count. The list is kept
+// near full, so that the last of the three words of indices is used too.
+TEST_F(ActorsTest, TheSetsByCycleAlwaysMatchTheList) {
+    std::srand(5);
+    constexpr int16_t cycles[] = {1, 2, 3, 7, 32, 33, 100, 0, -3, 2, 1};
+    const auto check = [](int step) {
+        CycleSets::Bits expected[CycleSets::listed + 1]{};
+        for (int16_t i = 0; i <= board.actor_count; ++i) {
+            const int cycle = board.actors[i].cycle;
+            if (cycle == 0) continue;
+            const int set = cycle >= 1 && cycle <= CycleSets::listed ? cycle : 0;
+            expected[set][static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
+        }
+        for (int set = 0; set <= CycleSets::listed; ++set) {
+            ASSERT_EQ(board.cycle_sets.members[static_cast<size_t>(set)], expected[set])
+                << "set " << set << " after step " << step;
+            const bool used = (expected[set][0] | expected[set][1] | expected[set][2]) != 0;
+            ASSERT_EQ((board.cycle_sets.in_use >> set) & 1, used ? 1u : 0u) << "set " << set;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const uint32_t version = board.cycle_sets.version;
+        const int16_t cycle = cycles[std::rand() % std::size(cycles)];
+        bool changes = true;
+        switch (std::rand() % 3) {
+            case 0:
+                changes = board.actor_count < max_actor_index;
+                add_actor(static_cast<int16_t>(2 + std::rand() % 50), static_cast<int16_t>(2 + std::rand() % 20),
+                          kind_lion, 0x0C, cycle, blank_actor);
+                break;
+            case 1:
+                if (board.actor_count > 120) {
+                    remove_actor(static_cast<int16_t>(1 + std::rand() % board.actor_count));
+                } else {
+                    changes = false;
+                }
+                break;
+            default:
+                set_actor_cycle(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), cycle);
+                break;
+        }
+        if (changes) ASSERT_NE(board.cycle_sets.version, version) << "step " << step;
+        check(step);
+    }
+    ASSERT_TRUE(pack_board());
+    unpack_board(world_state.current_board);
+    check(-1);
+}
+
 }  // namespace
 }  // namespace yeb

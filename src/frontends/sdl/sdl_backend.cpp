@@ -45,6 +45,8 @@ class ForeignAllocations {
 // A poll pumps SDL's events at most this often; a loop that polls without
 // pause would otherwise spend its time asking the display server.
 constexpr auto pump_interval = std::chrono::milliseconds(1);
+// Waits at least this long may end a little late, in exchange for one wake-up.
+constexpr auto long_wait = std::chrono::milliseconds(10);
 
 bool environment_set(const char* name) {
     const char* value = std::getenv(name);
@@ -435,12 +437,17 @@ void SdlBackend::wait_until(Clock::time_point deadline, bool until_key) {
         if (now >= deadline) return;
         const Clock::time_point wake = std::min(deadline, next_frame_moment(now));
         const auto remaining = wake - now;
-        if (remaining >= std::chrono::milliseconds(1)) {
-            // Whole milliseconds in SDL's wait (which returns early for any
-            // event); the last fraction in a precise sleep.
+        if (remaining >= long_wait) {
+            // A long wait (for the next tick, say) in SDL's wait alone, which
+            // returns early for any event and counts whole milliseconds: it
+            // ends up to a millisecond late rather than waking twice.
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining);
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(ms.count(), 1000)));
+        } else if (remaining >= std::chrono::milliseconds(1)) {
+            // Whole milliseconds in SDL's wait; the last fraction in a
+            // precise sleep.
             const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining);
-            SDL_WaitEventTimeout(nullptr,
-                                 static_cast<int>(std::min<int64_t>(whole_ms.count(), 1000)));
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(whole_ms.count()));
         } else if (remaining > Clock::duration::zero()) {
             sleep_until(wake);
         }

@@ -1,5 +1,7 @@
 #include "frontends/sdl/sdl_speaker.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -19,7 +21,7 @@ float SdlSpeaker::peak_for_volume(int volume) {
     return full_volume_peak * share * share;
 }
 
-bool SdlSpeaker::open(int volume, std::string& failure_reason, bool probe) {
+bool SdlSpeaker::open(int volume, std::string& failure_reason, bool probe, int rest_after_ms) {
     close();
     probing_ = probe;
     probe_ = LatencyProbe{};
@@ -45,31 +47,115 @@ bool SdlSpeaker::open(int volume, std::string& failure_reason, bool probe) {
         return false;
     }
     probe_.device_buffer_frames = obtained.samples;
+    const int64_t frames_before_rest =
+        static_cast<int64_t>(std::max(rest_after_ms, 0)) * SpeakerSynth::sample_rate_hz / 1000;
+    const int64_t buffer = std::max<int64_t>(obtained.samples, 1);
+    rest_after_buffers_ = static_cast<int>((frames_before_rest + buffer - 1) / buffer);
+    silent_buffers_ = 0;
+    if (rest_after_buffers_ > 0) rest_thread_ = std::thread([this] { run_rests(); });
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlSpeaker::close() {
     if (device_ == 0) return;
+    // The rest thread lets go of the device first: SDL waits for its audio
+    // thread to end, which a rest would hold.
+    {
+        std::lock_guard<std::mutex> lock(rest_mutex_);
+        stopping_ = true;
+    }
+    rest_wake_.notify_all();
+    if (rest_thread_.joinable()) rest_thread_.join();
     SDL_CloseAudioDevice(device_);
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard<std::mutex> lock(rest_mutex_);
+    stopping_ = false;
+    rest_asked_ = false;
+    change_waiting_ = false;
+    rests_possible_ = false;
 }
 
-void SdlSpeaker::change(uint16_t frequency_hz) {
+bool SdlSpeaker::resting() {
+    std::lock_guard<std::mutex> lock(rest_mutex_);
+    return resting_;
+}
+
+void SdlSpeaker::count_silence(bool silent) {
+    if (!silent) {
+        silent_buffers_ = 0;
+        return;
+    }
+    if (silent_buffers_ >= rest_after_buffers_) return;
+    if (++silent_buffers_ < rest_after_buffers_) return;
+    rests_possible_.store(true);
+    {
+        std::lock_guard<std::mutex> lock(rest_mutex_);
+        rest_asked_ = true;
+    }
+    rest_wake_.notify_one();
+}
+
+void SdlSpeaker::run_rests() {
+    pthread_setname_np(pthread_self(), "yeb-speaker");
+    std::unique_lock<std::mutex> lock(rest_mutex_);
+    for (;;) {
+        rest_wake_.wait(lock, [this] { return stopping_ || rest_asked_; });
+        if (stopping_) return;
+        rest_asked_ = false;
+        lock.unlock();
+        // Waits for a callback that is running to end; SDL's audio thread
+        // then waits here at its next buffer.
+        SDL_LockAudioDevice(device_);
+        lock.lock();
+        // A change made since the callback asked (waiting to be taken, or
+        // taken and sounding) calls the rest off. The synth is the
+        // callback's, and the callback cannot run now.
+        if (!stopping_ && !change_waiting_ && !any_pending_.load() && synth_.silent()) {
+            resting_ = true;
+            rest_wake_.wait(lock, [this] { return stopping_ || change_waiting_; });
+            resting_ = false;
+        }
+        change_waiting_ = false;
+        silent_buffers_ = 0;
+        rests_possible_.store(false);
+        lock.unlock();
+        // The next callback comes at once and takes the change that ended
+        // the rest; its buffer starts the clock mapping afresh.
+        SDL_UnlockAudioDevice(device_);
+        lock.lock();
+    }
+}
+
+bool SdlSpeaker::queue_change(uint16_t frequency_hz) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (frequency_hz == last_frequency_hz_) return;
+    if (frequency_hz == last_frequency_hz_) return false;
     // Stamped under the lock, so that changes from the tick thread and the
     // main thread queue in the order of their stamps.
     last_frequency_hz_ = frequency_hz;
     const int64_t now = steady_now_ns();
     pending_.emplace_back(stamps_.stamp(now, frequency_hz), frequency_hz);
     if (probing_) pending_asked_.push_back(now);
-    any_pending_.store(true, std::memory_order_release);
+    // Sequentially consistent with the load below and with the rest
+    // thread's checks: either this change ends a rest, or the rest thread
+    // sees it waiting and does not rest.
+    any_pending_.store(true);
+    return true;
+}
+
+void SdlSpeaker::change(uint16_t frequency_hz) {
+    if (!queue_change(frequency_hz) || !rests_possible_.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(rest_mutex_);
+        change_waiting_ = true;
+    }
+    rest_wake_.notify_one();
 }
 
 void SDLCALL SdlSpeaker::fill_buffer(void* self, Uint8* stream, int length) {
     auto& speaker = *static_cast<SdlSpeaker*>(self);
+    speaker.callbacks_.fetch_add(1, std::memory_order_relaxed);
     const int frames = length / static_cast<int>(sizeof(float));
     const int64_t start = speaker.clock_.buffer_start(steady_now_ns(), frames);
     if (speaker.any_pending_.exchange(false, std::memory_order_acquire)) {
@@ -82,6 +168,9 @@ void SDLCALL SdlSpeaker::fill_buffer(void* self, Uint8* stream, int length) {
     }
     speaker.synth_.render(reinterpret_cast<float*>(stream), frames, start);
     if (speaker.probing_) speaker.probe(start, frames);
+    if (speaker.rest_after_buffers_ > 0) {
+        speaker.count_silence(speaker.taken_.empty() && speaker.synth_.silent());
+    }
     speaker.taken_.clear();
 }
 

@@ -7,9 +7,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontends/pc/speaker_stamps.h"
@@ -43,11 +45,22 @@ class SdlSpeaker {
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
     ~SdlSpeaker() { close(); }
 
+    // After this long without a sound the speaker rests: SDL's audio thread,
+    // which wakes for every buffer (about 94 times a second) whether or not
+    // the device is paused, is held until the next change.
+    static constexpr int default_rest_after_ms = 1000;
+
     // volume 0..100. Returns false, with the reason, when no device opens.
     // probe: measure the latency of every change (see latency_probe()).
-    bool open(int volume, std::string& failure_reason, bool probe = false);
+    // rest_after_ms: the silence after which the speaker rests (0: never).
+    bool open(int volume, std::string& failure_reason, bool probe = false,
+              int rest_after_ms = default_rest_after_ms);
     void close();
     bool is_open() const { return device_ != 0; }
+    // Whether the speaker rests now, and the audio callbacks so far (for
+    // tests and tools).
+    bool resting();
+    int callbacks() const { return callbacks_.load(); }
 
     // The speaker sounds frequency_hz from now on (0: off). Any thread.
     void change(uint16_t frequency_hz);
@@ -60,7 +73,16 @@ class SdlSpeaker {
     static float peak_for_volume(int volume);
 
   private:
+    // Queues the change for the callback; false when it changes nothing.
+    bool queue_change(uint16_t frequency_hz);
     static void SDLCALL fill_buffer(void* self, Uint8* stream, int length);
+    // The callback's count of silent buffers, and its request for a rest
+    // once they have lasted rest_after_ms.
+    void count_silence(bool silent);
+    // The thread that lets the speaker rest: asked by the callback, it takes
+    // SDL's lock of the device (SDL's audio thread then waits for it instead
+    // of waking) until change() wakes it.
+    void run_rests();
     // The probe's step after a buffer has been rendered.
     void probe(int64_t buffer_start_ns, int frames);
 
@@ -76,6 +98,23 @@ class SdlSpeaker {
     SpeakerSynth synth_;
     AudioClock clock_{SpeakerSynth::sample_rate_hz, render_latency_ns};
     std::vector<std::pair<int64_t, uint16_t>> taken_;
+
+    // Resting. rests_possible_ is set by the callback when it asks for a
+    // rest and cleared once the rest is over; change() wakes the rest
+    // thread only while it is set. The rest thread holds neither mutex_ nor
+    // rest_mutex_ while it waits for SDL's lock of the device, which the
+    // callback holds while it runs.
+    int rest_after_buffers_ = 0;
+    int silent_buffers_ = 0;  // used by the callback, or by the rest thread while it holds the device
+    std::atomic<bool> rests_possible_{false};
+    std::mutex rest_mutex_;
+    std::condition_variable rest_wake_;
+    bool rest_asked_ = false;     // guarded by rest_mutex_
+    bool change_waiting_ = false;  // guarded by rest_mutex_
+    bool resting_ = false;        // guarded by rest_mutex_
+    bool stopping_ = false;       // guarded by rest_mutex_
+    std::thread rest_thread_;
+    std::atomic<int> callbacks_{0};
 
     // The probe: for each change waiting to be rendered, its stamp and the
     // moment it was asked for (pending_asked_ is guarded by mutex_).

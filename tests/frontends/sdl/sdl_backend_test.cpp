@@ -15,12 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "frontends/pc/palette.h"
+#include "frontends/sdl/sdl_speaker.h"
+#include "frontends/sdl/speaker_synth.h"
 #include "frontends/sdl/wave_measure.h"
 #include "frontends/sdl/window_geometry.h"
 
@@ -457,6 +460,30 @@ TEST(SdlBackendFactory, ReportsWhenThereIsNoDisplay) {
 }
 #endif
 
+// The samples SDL's disk audio driver wrote to file, which is removed.
+std::vector<float> take_disk_audio(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    in.close();
+    std::filesystem::remove(file);
+    return samples;
+}
+
+// The first and last sample louder than threshold (first > last: none).
+std::pair<size_t, size_t> tone_bounds(const std::vector<float>& samples, float threshold) {
+    size_t first = samples.size();
+    size_t last = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > threshold) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
 TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     // SDL's disk audio driver writes what the device would play to a file,
     // paced like a real device.
@@ -479,27 +506,74 @@ TEST(SdlBackendSound, TheSpeakerSoundsThroughTheAudioDevice) {
     backend->sleep_ms(100);
     backend->shut_down();
 
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-    in.close();
-    std::filesystem::remove(file);
-
     // Find the tone and measure it.
-    size_t first = samples.size();
-    size_t last = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) > 0.05f) {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
+    const std::vector<float> samples = take_disk_audio(file);
+    const auto [first, last] = tone_bounds(samples, 0.05f);
     ASSERT_LT(first, last) << samples.size() << " samples, no tone";
     const double seconds = (last - first) / 48000.0;
     EXPECT_GT(seconds, 0.12);
     EXPECT_LT(seconds, 0.40);
     EXPECT_NEAR(testing::measured_frequency(samples, first, last, 48000), 1000.15, 2.0);
+}
+
+// After a silence the speaker rests: SDL's audio thread is held (no callback
+// runs), and the next change sounds in full, the wave rising from silence as
+// any note does.
+TEST(SdlBackendSound, TheSpeakerRestsInSilenceAndTheNextChangeSoundsInFull) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("yeb_sdl_rest_" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    SdlSpeaker speaker;
+    std::string reason;
+    const bool opened = speaker.open(50, reason, false, 100);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(opened) << reason;
+
+    const auto wait_for_rest = [&speaker] {
+        const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
+        while (!speaker.resting() && Clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return speaker.resting();
+    };
+    ASSERT_TRUE(wait_for_rest());
+    const int callbacks = speaker.callbacks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(speaker.callbacks(), callbacks);
+    EXPECT_TRUE(speaker.resting());
+
+    speaker.change(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(speaker.resting());
+    EXPECT_GT(speaker.callbacks(), callbacks);
+    speaker.change(0);
+    EXPECT_TRUE(wait_for_rest());
+    speaker.close();
+
+    const std::vector<float> samples = take_disk_audio(file);
+    const auto [first, last] = tone_bounds(samples, 0.01f);
+    ASSERT_LT(first + 4800, last) << samples.size() << " samples, no tone";
+    const double seconds = (last - first) / 48000.0;
+    EXPECT_GT(seconds, 0.15);
+    EXPECT_LT(seconds, 0.30);
+    EXPECT_NEAR(testing::measured_frequency(samples, first, last, 48000), 1000.15, 2.0);
+    // The wave leaves its silence as a note started from silence alone does,
+    // at whichever moment within a sample it starts.
+    const auto largest_step = [](const std::vector<float>& wave, size_t from, size_t to) {
+        float largest = 0.0f;
+        for (size_t i = from; i < to; ++i) largest = std::max(largest, std::abs(wave[i] - wave[i - 1]));
+        return largest;
+    };
+    float onset = 0.0f;
+    for (int phase = 0; phase < SpeakerSynth::impulse_phases; ++phase) {
+        SpeakerSynth alone(SdlSpeaker::peak_for_volume(50));
+        alone.queue_change(static_cast<int64_t>(1e9 / 48000 * phase / SpeakerSynth::impulse_phases), 1000);
+        std::vector<float> reference(480);
+        alone.render(reference.data(), static_cast<int>(reference.size()), 0);
+        onset = std::max(onset, largest_step(reference, 1, 96));
+    }
+    EXPECT_LE(largest_step(samples, first - 48, first + 96), onset * 1.001f);
 }
 
 }  // namespace
