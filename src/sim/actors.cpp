@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "elements/element_table.h"
+#include "elements/objects.h"
 #include "elements/projectiles.h"
 #include "platform/random.h"
 #include "sim/rendering.h"
@@ -135,9 +136,9 @@ void set_actor_cycle(int16_t i, int16_t cycle) {
 
 namespace {
 
-// The drawing at the end of a move on a dark board: both cells, then the
-// torch light when the player moves.
-[[gnu::noinline]] void draw_move_in_the_dark(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
+// The drawing at the end of a move by every rule: both cells, the one entered
+// first, then the torch light when the player moves on a dark board.
+[[gnu::noinline]] void draw_move_by_rules(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -161,11 +162,60 @@ namespace {
     }
 }
 
+// The end of a move whose actor was the lowest of several on the cell it
+// left: the map names the next of them there, then takes the actor in on its
+// new cell, and the move is drawn.
+[[gnu::noinline, gnu::cold]] void finish_move_from_shared_cell(int16_t i, int16_t old_x, int16_t old_y,
+                                                               int16_t x, int16_t y) {
+    CellActors& left = board.cell_actors[old_x][old_y];
+    left.lowest = next_actor_on_cell(i, old_x, old_y);
+    CellActors& entered = board.cell_actors[x][y];
+    entered.count += 1;
+    if (i < entered.lowest) entered.lowest = static_cast<uint8_t>(i);
+    draw_move_by_rules(i, old_x, old_y, x, y);
+}
+
+// What draw_tile shows on a lit board for a tile that is empty, has no draw
+// handler or is an object (whose glyph is that of the lowest actor on its
+// cell, as draw_object finds it), without calling anything; false for every
+// other tile, which the rules draw.
+inline bool lit_cell_of(Tile tile, CellActors actors, ScreenCell& cell) {
+    if (tile.kind == kind_empty) {
+        cell = ScreenCell{' ', 0x0F};
+        return true;
+    }
+    if (tile.kind >= kind_text_blue) return false;
+    const ElementInfo& info = element_table[tile.kind];
+    uint8_t glyph = info.glyph;
+    if (info.has_draw_handler) {
+        if (info.draw_handler != draw_object) return false;
+        glyph = actors.lowest != CellActors::none ? board.actors[actors.lowest].param1
+                                                  : element_table[kind_object].glyph;
+    }
+    cell = ScreenCell{glyph, tile.colour};
+    return true;
+}
+
+#ifndef NDEBUG
+// Whether the rules draw cell (x, y) as the screen shows it: debug builds prove
+// the drawing of a move against them (for the tiles drawn without the rules,
+// drawing again changes nothing else).
+bool drawn_as_by_rules(int16_t x, int16_t y) {
+    const int offset = (y - 1) * screen_width + (x - 1);
+    if (static_cast<unsigned>(offset) >= screen.cells.size()) return true;
+    const ScreenCell shown = screen.cells[static_cast<size_t>(offset)];
+    draw_tile(x, y);
+    return screen.cells[static_cast<size_t>(offset)] == shown;
+}
+#endif
+
 }  // namespace
 
 void move_actor(int16_t i, int16_t x, int16_t y) {
     // Creatures and objects move on most of their turns, so each of the two
-    // cells is reached once, through its index into the grids of the board.
+    // cells is reached once, through its index into the grids of the board,
+    // and the usual move (a lit board, cells drawn without the rules) calls
+    // nothing: every other case ends in a call that finishes the move.
     Actor& actor = board.actors[i];
     const int16_t old_x = actor.x;
     const int16_t old_y = actor.y;
@@ -189,25 +239,35 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     }
     tiles[to] = Tile{source.kind, colour};
     tiles[from] = old_under;
-
-    cells[from].count -= 1;
-    if (cells[from].lowest == i) {
-        cells[from].lowest = cells[from].count == 0 ? CellActors::none : next_actor_on_cell(i, old_x, old_y);
-    }
     actor.x = static_cast<uint8_t>(x);
     actor.y = static_cast<uint8_t>(y);
     ++board.actor_changes;
+
+    // The map: the actor leaves its cell, then enters the new one (the same
+    // cell, for a move that stays, is left as it was).
+    cells[from].count -= 1;
+    if (cells[from].lowest == i) {
+        if (cells[from].count != 0) {
+            finish_move_from_shared_cell(i, old_x, old_y, x, y);
+            return;
+        }
+        cells[from].lowest = CellActors::none;
+    }
     cells[to].count += 1;
     if (i < cells[to].lowest) cells[to].lowest = static_cast<uint8_t>(i);
 
-    // On a lit board (the torch lights only dark ones) a move only draws
-    // its two cells.
-    if (!board.settings.is_dark) {
-        draw_tile_of(x, y, tiles[to]);
-        draw_tile_of(old_x, old_y, tiles[from]);
+    // On a lit board (the torch lights only dark ones) a move only draws its
+    // two cells, the one entered first.
+    ScreenCell entered;
+    ScreenCell left;
+    if (board.settings.is_dark || !lit_cell_of(tiles[to], cells[to], entered) ||
+        !lit_cell_of(tiles[from], cells[from], left)) {
+        draw_move_by_rules(i, old_x, old_y, x, y);
         return;
     }
-    draw_move_in_the_dark(i, old_x, old_y, x, y);
+    put_cell(x - 1, y - 1, entered);
+    put_cell(old_x - 1, old_y - 1, left);
+    assert(drawn_as_by_rules(x, y) && drawn_as_by_rules(old_x, old_y));
 }
 
 bool erase_tile_at(int16_t x, int16_t y) {
