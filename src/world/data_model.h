@@ -132,7 +132,9 @@ struct TextSearches {
 // runs the same few statements turn after turn, and what it reads there up
 // to the command word depends on the bytes alone. Filled and used by the
 // interpreter (script/program_reader.h), which says what the fields mean.
-struct StatementMemo {
+// A turn reads every field of the memo it runs, so each memo has a cache
+// line to itself.
+struct alignas(64) StatementMemo {
     static constexpr int max_word_length = 20;
     int16_t start = -1;  // where the statement starts; -1: the slot is free
     int16_t body = 0;
@@ -180,12 +182,15 @@ struct ProgramText : std::vector<uint8_t> {
         ++changes;
     }
 
-    mutable TextSearches searches;
+    // Every turn of a program reads the vector's bounds and the pointer to
+    // the memos, so these come first, sharing a cache line with them; the
+    // label searches come after.
     // Made at the first statement read.
     mutable std::unique_ptr<StatementMemos> statements;
     // Counts forget_readings(), so that a reader holding on to what it found
     // can tell whether it still holds.
     mutable uint32_t changes = 0;
+    mutable TextSearches searches;
 };
 using ProgramRef = std::shared_ptr<ProgramText>;
 
