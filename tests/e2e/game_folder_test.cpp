@@ -28,15 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const shipped_names[] = {"ABOUT.HLP", "DEMO.YEB", "EDITOR.HLP", "GAME.HLP", "TOUR.YEB"};
-
-std::map<std::string, std::string> shipped_files() {
-    std::map<std::string, std::string> files;
-    for (const char* name : shipped_names) {
-        files[name] = folder_contents(YEB_SHIPPED_FOLDER)[name];
-    }
-    return files;
-}
+// Every file the build ships, as its data folder holds them.
+std::map<std::string, std::string> shipped_files() { return folder_contents(YEB_SHIPPED_FOLDER); }
 
 // Which world the title screen shows.
 enum class Shown {
