@@ -182,10 +182,9 @@ struct ProgramText : std::vector<uint8_t> {
         ++changes;
     }
 
-    // Every turn of a program reads the vector's bounds and the pointer to
-    // the memos, so these come first, sharing a cache line with them; the
-    // label searches come after.
-    // Made at the first statement read.
+    // Made at the first statement read. Every turn of a program reads the
+    // vector's bounds and this pointer, so it comes right after them (on the
+    // same cache line, most often); the label searches come last.
     mutable std::unique_ptr<StatementMemos> statements;
     // Counts forget_readings(), so that a reader holding on to what it found
     // can tell whether it still holds.
