@@ -313,9 +313,9 @@ bool memo_holds(const ProgramView& text, const StatementMemo& memo) {
 const StatementMemo* statement_memo_elsewhere(const ProgramView& text, int16_t start) {
     if (text.owner == nullptr || start < 0 || start >= text.length) return nullptr;
     std::unique_ptr<StatementMemos>& memos = text.owner->statements;
-    if (!memos || memos->readable_length != text.length) {
+    if (!memos || text.owner->statements_length != text.length) {
         memos = std::make_unique<StatementMemos>();
-        memos->readable_length = text.length;
+        text.owner->statements_length = text.length;
     }
     const size_t home = statement_memo_home(start);
     for (size_t probe = 0; probe < memo_probes; ++probe) {

@@ -222,7 +222,7 @@ bool memo_holds(const ProgramView& text, const StatementMemo& memo);
 inline const StatementMemo* statement_memo(const ProgramView& text, int16_t start) {
     if (text.owner != nullptr && start >= 0) {
         const StatementMemos* memos = text.owner->statements.get();
-        if (memos != nullptr && memos->readable_length == text.length) {
+        if (memos != nullptr && text.owner->statements_length == text.length) {
             const StatementMemo& memo = memos->slot[statement_memo_home(start)];
             if (memo.start == start) {
                 assert(memo_holds(text, memo));

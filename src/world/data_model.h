@@ -153,7 +153,6 @@ struct alignas(64) StatementMemo {
 
 struct StatementMemos {
     static constexpr int slots = 32;
-    int readable_length = 0;  // the part of the text the memos were read in
     std::array<StatementMemo, slots> slot{};
 };
 
@@ -182,10 +181,13 @@ struct ProgramText : std::vector<uint8_t> {
         ++changes;
     }
 
-    // Made at the first statement read. Every turn of a program reads the
-    // vector's bounds and this pointer, so it comes right after them (on the
-    // same cache line, most often); the label searches come last.
+    // Made at the first statement read, for the part of the text readable
+    // then (statements_length bytes): memos read in a text since lengthened
+    // or cut are dropped. Every turn of a program reads the vector's bounds
+    // and these two, so they come right after them (on the same cache line,
+    // most often); the label searches come last.
     mutable std::unique_ptr<StatementMemos> statements;
+    mutable int statements_length = 0;
     // Counts forget_readings(), so that a reader holding on to what it found
     // can tell whether it still holds.
     mutable uint32_t changes = 0;
