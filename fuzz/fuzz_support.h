@@ -24,6 +24,7 @@
 #include "platform/sound.h"
 #include "text/text_window.h"
 #include "world/packing.h"
+#include "../tools/tool_engine.h"
 
 namespace yeb::fuzzing {
 
@@ -39,7 +40,6 @@ inline std::filesystem::path fuzz_folder(const std::string& folder_tag) {
 
 inline platform::HeadlessBackend& start_engine(const std::string& folder_tag) {
     static platform::HeadlessBackend headless;
-    platform::install_backend(&headless);
     static const std::filesystem::path folder = fuzz_folder(folder_tag);
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
@@ -50,13 +50,7 @@ inline platform::HeadlessBackend& start_engine(const std::string& folder_tag) {
         std::filesystem::current_path(folder.parent_path(), error);
         std::filesystem::remove_all(folder, error);
     });
-    init_screen();
-    init_input();
-    set_video_mode(80, 1);
-    set_window_geometry(5, 3, 50, 18);
-    seed_random(1);
-    init_sound();
-    new_world();
+    tools::start_engine(headless);
     return headless;
 }
 

@@ -1,5 +1,6 @@
-// What the tools that build worlds from code start with: the engine on a
-// headless backend, as the program starts it, with a fresh world.
+// What the tools that build worlds from code, and the fuzz targets, start
+// with: the engine on a headless backend, as the program starts it, with a
+// fresh world.
 #pragma once
 
 #include "frontends/headless/headless_backend.h"
