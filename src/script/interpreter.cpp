@@ -29,7 +29,119 @@ bool valid_actor(int16_t actor) {
     return actor >= 0 && actor <= board.actor_count;
 }
 
+// The steps of the four fixed directions and idle, by Direction.
+constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
+constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
+static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
+              static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
+              static_cast<int>(Direction::idle) == 4);
+constexpr auto last_fixed_direction = static_cast<uint8_t>(Direction::idle);
+
+// The memo's word becomes the word last read.
+void take_word(const StatementMemo& memo, int16_t& position) {
+    position = memo.after_word;
+    current_word.assign(memo.word, memo.word_length);
+    current_char = memo.after_word_char;
+}
+
+// skip_line from position, which lies within [body, end] of a line whose end
+// a memo found: it arrives after end, having read it.
+void skip_known_line(const ProgramView& text, int16_t& position, int16_t end) {
+#ifndef NDEBUG
+    int16_t read_to = position;
+    skip_line(text, read_to);
+    const uint8_t read_char_last = current_char;
+#endif
+    if (end < text.length) {
+        position = static_cast<int16_t>(end + 1);
+        current_char = text.bytes[end];
+    } else {
+        position = static_cast<int16_t>(text.length);
+        current_char = 0;
+    }
+    // Debug builds prove the line's end against reading to it.
+    assert(position == read_to && current_char == read_char_last);
+}
+
+// The usual turns of a program, run straight from the memos of its
+// statements, without setting up a ProgramRun: a movement in a fixed
+// direction onto a free cell (or idle), #IDLE, a jump to a label of the text
+// itself, and the lines passed over between them. Each does exactly what the
+// general run does with it. The first statement it does not take (a text
+// line, any other command, a blocked step, ...) it leaves untouched, for the
+// general run to go on from there with the commands counted so far. True
+// when the turn is over.
+bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
+    // Actor 0 (the player) jumps to its labels through a message, and an
+    // index outside the list runs nothing: both are the general run's.
+    if (actor <= 0 || actor > board.actor_count) return false;
+    Actor& self = board.actors[static_cast<size_t>(actor)];
+    if (&position != &self.program_pos) return false;
+    const ProgramView text(actor);
+    for (;;) {
+        const StatementMemo* memo = statement_memo(text, position);
+        if (memo == nullptr) return false;
+        switch (static_cast<StatementKind>(memo->kind)) {
+            case StatementKind::movement: {
+                const uint8_t direction = memo->direction;
+                if (direction > last_fixed_direction) return false;
+                const int16_t dx = fixed_dx[direction];
+                const int16_t dy = fixed_dy[direction];
+                const int x = self.x + dx;
+                const int y = self.y + dy;
+                const bool moves = dx != 0 || dy != 0;
+                // A step that may push or fail (and so retry) is the general run's.
+                if (moves && !cell_walkable(x, y)) return false;
+                take_word(*memo, position);
+                if (moves) move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
+                // A second movement on the same line is executed next turn.
+                read_char(text, position);
+                if (current_char != carriage_return && position > 0) position -= 1;
+                if (current_char == 0) position = -1;
+                return true;
+            }
+            case StatementKind::command:
+                if (memo->command == no_command) {
+                    if (memo->label < 0) return false;
+                    take_word(*memo, position);
+                    commands_run += 1;
+                    position = memo->label;
+                    if (commands_run < max_commands_per_run) continue;
+                } else {
+                    if (command_words[memo->command].meaning != Command::idle) return false;
+                    take_word(*memo, position);
+                    commands_run += 1;
+                    ++command_runs[static_cast<size_t>(Command::idle)];
+                    if (position >= memo->body && position <= memo->line_end) {
+                        skip_known_line(text, position, memo->line_end);
+                    } else {
+                        skip_line(text, position);
+                    }
+                }
+                if (current_char == 0) position = -1;
+                return true;
+            case StatementKind::passed_over:
+                position = memo->body;
+                skip_known_line(text, position, memo->line_end);
+                continue;
+            case StatementKind::empty_line:
+                position = memo->body;
+                current_char = memo->first;
+                continue;
+            case StatementKind::end_of_text:
+                current_char = 0;
+                position = -1;
+                return true;
+            case StatementKind::text:
+                return false;
+        }
+        return false;
+    }
+}
+
 }  // namespace
+
+bool quick_program_turns = true;
 
 void program_error(int16_t actor, std::string_view message) {
     // The program stops first: flashing the message can renumber the actor
@@ -219,9 +331,9 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     return true;
 }
 
-int16_t ProgramRun::run() {
-    while (!gone_ && pass()) {
-    }
+int16_t ProgramRun::run(int commands_run) {
+    command_count_ = commands_run;
+    while (!gone_ && pass()) command_count_ = 0;
     return gone_ ? int16_t{-1} : actor_;
 }
 
@@ -236,7 +348,6 @@ bool ProgramRun::pass() {
     retry_ = false;
     become_ = false;
     end_of_text_ = false;
-    command_count_ = 0;
     do {
         statement();
         if (!relocate()) break;
@@ -317,28 +428,13 @@ void ProgramRun::skip_rest_of_line() {
     const int16_t at = position();
     if (!line_.known || at < line_.body || at > line_.end) {
         skip_line(text_, position());
-        return;
-    }
-#ifndef NDEBUG
-    int16_t read_to = at;
-    skip_line(text_, read_to);
-    const uint8_t read_char_last = current_char;
-#endif
-    if (line_.end < text_.length) {
-        position() = static_cast<int16_t>(line_.end + 1);
-        current_char = text_.bytes[line_.end];
     } else {
-        position() = static_cast<int16_t>(text_.length);
-        current_char = 0;
+        skip_known_line(text_, position(), line_.end);
     }
-    // Debug builds prove the line's end against reading to it.
-    assert(position() == read_to && current_char == read_char_last);
 }
 
 void ProgramRun::take_word(const StatementMemo& memo) {
-    position() = memo.after_word;
-    current_word.assign(memo.word, memo.word_length);
-    current_char = memo.after_word_char;
+    yeb::take_word(memo, position());
 }
 
 void ProgramRun::movement(const StatementMemo& memo) {
@@ -351,13 +447,7 @@ void ProgramRun::movement(const StatementMemo& memo) {
     if (direction == a_modifier) {
         valid = parse_direction(actor_, position(), dx, dy);
     } else if (direction != no_direction) {
-        // The four fixed directions and idle come from a table.
-        constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
-        constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
-        static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
-                      static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
-                      static_cast<int>(Direction::idle) == 4);
-        if (direction <= static_cast<uint8_t>(Direction::idle)) {
+        if (direction <= last_fixed_direction) {
             dx = fixed_dx[direction];
             dy = fixed_dy[direction];
         } else {
@@ -446,8 +536,10 @@ bool ProgramRun::show_text() {
 }
 
 int16_t run_program(int16_t actor, int16_t& position, std::string_view default_title) {
+    int commands_run = 0;
+    if (quick_program_turns && quick_turn(actor, position, commands_run)) return actor;
     ProgramRun run(actor, position, default_title);
-    return run.run();
+    return run.run(commands_run);
 }
 
 }  // namespace yeb
