@@ -76,67 +76,74 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
     // index outside the list runs nothing: both are the general run's.
     if (actor <= 0 || actor > board.actor_count) return false;
     Actor& self = board.actors[static_cast<size_t>(actor)];
-    if (&position != &self.program_pos) return false;
-    const ProgramView text(actor);
+    if (&position != &self.program_pos || self.program == nullptr) return false;
+    const ProgramView text(self);
+    // The position is kept here until the turn is over or handed on.
+    int16_t at = position;
     for (;;) {
-        const StatementMemo* memo = statement_memo(text, position);
-        if (memo == nullptr) return false;
-        switch (static_cast<StatementKind>(memo->kind)) {
-            case StatementKind::movement: {
-                const uint8_t direction = memo->direction;
-                if (direction > last_fixed_direction) return false;
-                const int16_t dx = fixed_dx[direction];
-                const int16_t dy = fixed_dy[direction];
-                const int x = self.x + dx;
-                const int y = self.y + dy;
-                const bool moves = dx != 0 || dy != 0;
-                // A step that may push or fail (and so retry) is the general run's.
-                if (moves && !cell_walkable(x, y)) return false;
-                take_word(*memo, position);
-                if (moves) move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
-                // A second movement on the same line is executed next turn.
-                read_char(text, position);
-                if (current_char != carriage_return && position > 0) position -= 1;
-                if (current_char == 0) position = -1;
-                return true;
-            }
-            case StatementKind::command:
-                if (memo->command == no_command) {
-                    if (memo->label < 0) return false;
-                    take_word(*memo, position);
-                    commands_run += 1;
-                    position = memo->label;
-                    if (commands_run < max_commands_per_run) continue;
-                } else {
-                    if (command_words[memo->command].meaning != Command::idle) return false;
-                    take_word(*memo, position);
-                    commands_run += 1;
-                    ++command_runs[static_cast<size_t>(Command::idle)];
-                    if (position >= memo->body && position <= memo->line_end) {
-                        skip_known_line(text, position, memo->line_end);
-                    } else {
-                        skip_line(text, position);
-                    }
-                }
-                if (current_char == 0) position = -1;
-                return true;
-            case StatementKind::passed_over:
-                position = memo->body;
-                skip_known_line(text, position, memo->line_end);
-                continue;
-            case StatementKind::empty_line:
-                position = memo->body;
-                current_char = memo->first;
-                continue;
-            case StatementKind::end_of_text:
-                current_char = 0;
-                position = -1;
-                return true;
-            case StatementKind::text:
-                return false;
+        const StatementMemo* memo = statement_memo(text, at);
+        if (memo == nullptr) break;
+        const auto kind = static_cast<StatementKind>(memo->kind);
+        if (kind == StatementKind::movement) {
+            const uint8_t direction = memo->direction;
+            if (direction > last_fixed_direction) break;
+            const int x = self.x + fixed_dx[direction];
+            const int y = self.y + fixed_dy[direction];
+            const bool moves = direction != static_cast<uint8_t>(Direction::idle);
+            // A step that may push or fail (and so retry) is the general run's.
+            if (moves && !cell_walkable(x, y)) break;
+            current_word.assign(memo->word, memo->word_length);
+            current_char = memo->turn_end_char;
+            position = memo->turn_end;
+            // Moving reads nothing of the program or the reader, so it comes
+            // last, with nothing left to do after it.
+            if (moves) move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
+            return true;
         }
-        return false;
+        if (kind == StatementKind::command) {
+            if (memo->command == no_command) {
+                if (memo->label < 0) break;
+                take_word(*memo, at);
+                commands_run += 1;
+                at = memo->label;
+                if (commands_run < max_commands_per_run) continue;
+            } else {
+                if (command_words[memo->command].meaning != Command::idle) break;
+                take_word(*memo, at);
+                commands_run += 1;
+                ++command_runs[static_cast<size_t>(Command::idle)];
+                if (at >= memo->body && at <= memo->line_end) {
+                    skip_known_line(text, at, memo->line_end);
+                } else {
+                    skip_line(text, at);
+                }
+            }
+            position = current_char == 0 ? int16_t{-1} : at;
+            return true;
+        }
+        if (kind == StatementKind::passed_over) {
+            at = memo->body;
+            skip_known_line(text, at, memo->line_end);
+        } else if (kind == StatementKind::empty_line) {
+            at = memo->body;
+            current_char = memo->first;
+        } else if (kind == StatementKind::end_of_text) {
+            current_char = 0;
+            position = -1;
+            return true;
+        } else {
+            break;  // a text line
+        }
     }
+    position = at;
+    return false;
+}
+
+// The general run, for every turn that quick_turn hands on.
+[[gnu::noinline]] int16_t run_in_general(int16_t actor, int16_t& position, std::string_view default_title,
+                                         int commands_run) {
+    ProgramRun run(actor, position, default_title);
+    return run.run(commands_run);
 }
 
 }  // namespace
@@ -538,8 +545,7 @@ bool ProgramRun::show_text() {
 int16_t run_program(int16_t actor, int16_t& position, std::string_view default_title) {
     int commands_run = 0;
     if (quick_program_turns && quick_turn(actor, position, commands_run)) return actor;
-    ProgramRun run(actor, position, default_title);
-    return run.run(commands_run);
+    return run_in_general(actor, position, default_title, commands_run);
 }
 
 }  // namespace yeb

@@ -283,6 +283,10 @@ void read_statement(const ProgramView& text, int16_t start, StatementMemo& memo)
     memo.word_length = static_cast<uint8_t>(size);
     const std::string_view word(memo.word, size);
     if (c != '#') {
+        int16_t end = position;
+        memo.turn_end_char = text.next(end);
+        if (memo.turn_end_char != carriage_return && end > 0) end -= 1;
+        memo.turn_end = memo.turn_end_char == 0 ? int16_t{-1} : end;
         if (find_language_word(modifier_words, word) != nullptr) {
             memo.direction = a_modifier;
         } else if (const LanguageWord<Direction>* entry = find_language_word(direction_words, word)) {

@@ -132,8 +132,12 @@ struct ProgramView {
     ProgramView() = default;
     // An actor's text; none for an index outside the list.
     explicit ProgramView(int16_t actor) {
-        if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return;
-        const Actor& self = board.actors[static_cast<size_t>(actor)];
+        if (actor >= 0 && actor < static_cast<int16_t>(board.actors.size())) {
+            *this = ProgramView(board.actors[static_cast<size_t>(actor)]);
+        }
+    }
+    // The actor's text; none when it has no program.
+    explicit ProgramView(const Actor& self) {
         const ProgramText* text = self.program.get();
         if (text == nullptr) return;
         const int size = static_cast<int>(text->size());
@@ -194,6 +198,12 @@ std::string read_rest_of_line(int16_t actor, int16_t& position);
 //   command     for "#", its index in command_words, or no_command;
 //   direction   for "/" and "?", the Direction it names, a_modifier, or
 //               no_direction;
+//   turn_end, turn_end_char
+//               for "/" and "?", the position and current_char a movement
+//               in a fixed direction leaves when it ends the turn: the
+//               character after the word is read and stepped back onto
+//               unless it is a carriage return (a second movement on the
+//               line runs next turn); a 0 there stops the program (-1);
 //   label       for "#" and a word naming no command and no target (a jump
 //               to a label of the text itself): where that label's line
 //               starts, 0 for RESTART, -1 when the text has none; otherwise

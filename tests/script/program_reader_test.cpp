@@ -413,8 +413,9 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
 // A statement's memo holds what the reader reads at the statement's start,
 // one read after another: the label lines passed over, the first character,
 // the line's end, the word after "#", "/" or "?" (THEN passed over after
-// "#"), what it names and where a jump's label is; from every start, in
-// texts of statements, labels, words and stray characters, a declared
+// "#"), what it names, where a jump's label is and where a movement ends
+// its turn; from every start, in texts of statements, labels, words and
+// stray characters, a declared
 // length shorter than the block included. Asked twice, the memo kept with
 // the text says the same.
 TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
@@ -477,6 +478,11 @@ TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
                 }
                 EXPECT_EQ(memo.label, label) << where;
             } else {
+                int16_t end = word_position;
+                read_char(object, end);
+                if (current_char != carriage_return && end > 0) end -= 1;
+                EXPECT_EQ(memo.turn_end_char, current_char) << where;
+                EXPECT_EQ(memo.turn_end, current_char == 0 ? -1 : end) << where;
                 const LanguageWord<Direction>* direction = find_language_word(direction_words, word);
                 const uint8_t expected = find_language_word(modifier_words, word) != nullptr ? a_modifier
                                          : direction != nullptr ? static_cast<uint8_t>(direction->meaning)
