@@ -63,14 +63,21 @@ void skip_known_line(const ProgramView& text, int16_t& position, int16_t end) {
     assert(position == read_to && current_char == read_char_last);
 }
 
+// Whether a push of a tile of the kind could move it (or reads a kind beyond
+// the table, as only a damaged board holds).
+bool may_give_way(ElementKind kind) {
+    return kind >= element_kind_count || element_table[kind].pushable || kind == kind_slider_ns ||
+           kind == kind_slider_ew;
+}
+
 // The usual turns of a program, run straight from the memos of its
 // statements, without setting up a ProgramRun: a movement in a fixed
-// direction onto a free cell (or idle), #IDLE, a jump to a label of the text
-// itself, and the lines passed over between them. Each does exactly what the
-// general run does with it. The first statement it does not take (a text
-// line, any other command, a blocked step, ...) it leaves untouched, for the
-// general run to go on from there with the commands counted so far. True
-// when the turn is over.
+// direction (or idle) onto a free cell or one that nothing can push, #IDLE,
+// a jump to a label of the text itself, and the lines passed over between
+// them. Each does exactly what the general run does with it. The first
+// statement it does not take (a text line, any other command, a step that
+// may push, ...) it leaves untouched, for the general run to go on from
+// there with the commands counted so far. True when the turn is over.
 bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
     // Actor 0 (the player) jumps to its labels through a message, and an
     // index outside the list runs nothing: both are the general run's.
@@ -89,15 +96,21 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
             if (direction > last_fixed_direction) break;
             const int x = self.x + fixed_dx[direction];
             const int y = self.y + fixed_dy[direction];
-            const bool moves = direction != static_cast<uint8_t>(Direction::idle);
-            // A step that may push or fail (and so retry) is the general run's.
-            if (moves && !cell_walkable(x, y)) break;
+            const bool steps = direction != static_cast<uint8_t>(Direction::idle);
+            const bool blocked = steps && !cell_walkable(x, y);
+            // A step onto a cell that may give way to a push is the general
+            // run's; off the grid nothing is pushed, and a push of a kind
+            // that never moves does nothing.
+            if (blocked && in_board_grid(x, y) && may_give_way(board.tiles[x][y].kind)) break;
             current_word.assign(memo->word, memo->word_length);
             current_char = memo->turn_end_char;
-            position = memo->turn_end;
+            // "/" waits for the way to be free: the same statement runs next turn.
+            const bool retry = blocked && memo->first == '/';
+            position = retry && current_char != 0 ? at : memo->turn_end;
             // Moving reads nothing of the program or the reader, so it comes
             // last, with nothing left to do after it.
-            if (moves) move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
+            if (steps && !blocked)
+                move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
             return true;
         }
         if (kind == StatementKind::command) {
@@ -140,8 +153,8 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
 }
 
 // The general run, for every turn that quick_turn hands on.
-[[gnu::noinline]] int16_t run_in_general(int16_t actor, int16_t& position, std::string_view default_title,
-                                         int commands_run) {
+[[gnu::noinline]] int16_t run_in_general(int16_t actor, int16_t& position,
+                                         std::string_view default_title, int commands_run) {
     ProgramRun run(actor, position, default_title);
     return run.run(commands_run);
 }

@@ -129,51 +129,17 @@ using std::string_view_literals::operator""sv;
 // Lines of the statements run_program takes straight from their memos (fixed
 // movements, #IDLE, jumps to labels, lines passed over), with a few of every
 // other kind among them, for the general run to take over in the middle of a
-// turn. Some lack their carriage return, and one holds a 0 byte, so that the text
-// may end anywhere.
-constexpr std::array<std::string_view, 41> quick_lines = {
-    "?n\r",
-    "?s\r",
-    "?e\r",
-    "?w\r",
-    "?i\r",
-    "/n\r",
-    "/e\r",
-    "/w/s\r",
-    "?n?e\r",
-    "/i\r",
-    "#idle\r",
-    "#then idle",
-    "#idle #set x\r",
-    ":a\r",
-    ":b\r",
-    "#a\r",
-    "#b\r",
-    "#a",
-    "'note\r",
-    "\r",
-    "@name\r",
-    "?s",
-    "/e",
-    "#idle",
-    "?w\0\r"sv,
-    "#zap a\r",
-    "#restore a\r",
-    "#set f\r",
-    "hello\r",
-    "?seek\r",
-    "/rnd\r",
-    "#go n\r",
-    "#if blocked n then a\r",
-    "#end\r",
-    "?x\r",
-    "#nolabel\r",
-    "#restart\r",
-    "#then b\r",
-    "#:a\r",
-    "?ne\r",
-    "#cycle 2\r",
+// turn. Some lack their carriage return, and two hold a 0 byte, so that the
+// text may end anywhere.
+// clang-format off
+constexpr std::array<std::string_view, 42> quick_lines = {
+    "?n\r", "?s\r", "?e\r", "?w\r", "?i\r", "/n\r", "/e\r", "/w/s\r", "?n?e\r", "/i\r", "#idle\r",
+    "#then idle", "#idle #set x\r", ":a\r", ":b\r", "#a\r", "#b\r", "#a", "'note\r", "\r",
+    "@name\r", "?s", "/e", "#idle", "?w\0\r"sv, "/n\0\r"sv, "#zap a\r", "#restore a\r", "#set f\r",
+    "hello\r", "?seek\r", "/rnd\r", "#go n\r", "#if blocked n then a\r", "#end\r", "?x\r",
+    "#nolabel\r", "#restart\r", "#then b\r", "#:a\r", "?ne\r", "#cycle 2\r",
 };
+// clang-format on
 
 // Quick turns against the general run: the same boards, programs, edits and
 // turns played once each way leave the same trace, turn by turn.
@@ -207,18 +173,20 @@ TEST_F(ProgramFuzzTest, QuickTurnsDoWhatTheGeneralRunDoes) {
             for (int line = 0; line < lines; ++line) {
                 // Mostly the quick statements.
                 const size_t pick =
-                    random() % 4 == 0 ? random() % quick_lines.size() : random() % 25;
+                    random() % 4 == 0 ? random() % quick_lines.size() : random() % 26;
                 program += quick_lines[pick];
             }
             const int16_t index = add_object(x, y, program, static_cast<uint8_t>(random()));
-            if (random() % 8 == 0)
+            if (random() % 8 == 0) {
                 board.actors[index].program_pos = static_cast<int16_t>(random() % 40);
+            }
         }
         std::vector<std::string> trace;
         for (int turn = 0; turn < 60; ++turn) {
             for (int16_t i = 1; i <= board.actor_count; ++i) {
-                if (board.tiles[board.actors[i].x][board.actors[i].y].kind == kind_object)
+                if (board.tiles[board.actors[i].x][board.actors[i].y].kind == kind_object) {
                     tick_object(i);
+                }
                 std::string line = std::to_string(turn) + "/" + std::to_string(i) + ":";
                 for (int16_t a = 0; a <= board.actor_count; ++a) {
                     const Actor& actor = board.actors[a];
