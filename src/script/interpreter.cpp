@@ -84,7 +84,7 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
     if (actor <= 0 || actor > board.actor_count) return false;
     Actor& self = board.actors[static_cast<size_t>(actor)];
     if (&position != &self.program_pos || self.program == nullptr) return false;
-    const ProgramView text(self);
+    const ProgramView text(actor);
     // The position is kept here until the turn is over or handed on.
     int16_t at = position;
     for (;;) {

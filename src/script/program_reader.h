@@ -132,12 +132,8 @@ struct ProgramView {
     ProgramView() = default;
     // An actor's text; none for an index outside the list.
     explicit ProgramView(int16_t actor) {
-        if (actor >= 0 && actor < static_cast<int16_t>(board.actors.size())) {
-            *this = ProgramView(board.actors[static_cast<size_t>(actor)]);
-        }
-    }
-    // The actor's text; none when it has no program.
-    explicit ProgramView(const Actor& self) {
+        if (actor < 0 || actor >= static_cast<int16_t>(board.actors.size())) return;
+        const Actor& self = board.actors[static_cast<size_t>(actor)];
         const ProgramText* text = self.program.get();
         if (text == nullptr) return;
         const int size = static_cast<int>(text->size());
