@@ -119,7 +119,16 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
                 take_word(*memo, at);
                 commands_run += 1;
                 at = memo->label;
-                if (commands_run < max_commands_per_run) continue;
+                if (commands_run < max_commands_per_run) {
+                    // A label found in the text starts after a carriage
+                    // return, which is read as an empty line and passed.
+                    if (at > 0) {
+                        assert(at < text.length && text.bytes[at] == carriage_return);
+                        at += 1;
+                        current_char = carriage_return;
+                    }
+                    continue;
+                }
             } else {
                 if (command_words[memo->command].meaning != Command::idle) break;
                 take_word(*memo, at);

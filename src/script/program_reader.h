@@ -201,9 +201,9 @@ std::string read_rest_of_line(int16_t actor, int16_t& position);
 //               unless it is a carriage return (a second movement on the
 //               line runs next turn); a 0 there stops the program (-1);
 //   label       for "#" and a word naming no command and no target (a jump
-//               to a label of the text itself): where that label's line
-//               starts, 0 for RESTART, -1 when the text has none; otherwise
-//               not_a_jump.
+//               to a label of the text itself): where the carriage return
+//               before that label's line is, 0 for RESTART, -1 when the
+//               text has none; otherwise not_a_jump.
 enum class StatementKind : uint8_t { command, movement, passed_over, empty_line, end_of_text, text };
 constexpr uint8_t no_command = 0xFF;
 constexpr uint8_t no_direction = 0xFF;
