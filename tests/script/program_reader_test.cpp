@@ -249,6 +249,25 @@ TEST_F(ProgramReaderTest, FindsLabelsAsWholeNames) {
     EXPECT_EQ(find_in_program(at_end, "\r:loops"), -1);
 }
 
+// The answers a text keeps for its label searches are told apart by the
+// whole key: a key that differs from a kept one in any single byte is
+// searched for, at every length a kept key can have and one beyond.
+TEST_F(ProgramReaderTest, KeptLabelSearchesTellKeysApartByEveryByte) {
+    for (size_t size = 3; size <= 25; ++size) {
+        const std::string label(size - 2, 'K');
+        const std::string key = "\r:" + label;
+        const int16_t object = add_object(10, 10, "x" + key + "\r#end\r");
+        ASSERT_EQ(find_in_program(object, key), 1) << size;
+        for (size_t at = 0; at < size; ++at) {
+            std::string other = key;
+            other[at] = '#';
+            EXPECT_EQ(find_in_program(object, other), -1) << size << " " << at;
+            EXPECT_EQ(find_in_program(object, key), 1) << size << " " << at;
+        }
+        remove_actor(object);
+    }
+}
+
 TEST_F(ProgramReaderTest, NameKeysKeepLettersAndDigits) {
     EXPECT_EQ(name_key("Spinning gun"), "SPINNINGGUN");
     EXPECT_EQ(name_key("Slider (NS)"), "SLIDERNS");
