@@ -265,8 +265,13 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
         draw_move_by_rules(i, old_x, old_y, x, y);
         return;
     }
-    put_cell(x - 1, y - 1, entered);
-    put_cell(old_x - 1, old_y - 1, left);
+    // Every cell of the playfield lies on the screen; the edge ring does not.
+    // One change of the screen, counted once.
+    const auto entered_at = static_cast<unsigned>((y - 1) * screen_width + x - 1);
+    const auto left_at = static_cast<unsigned>((old_y - 1) * screen_width + old_x - 1);
+    if (entered_at < screen.cells.size()) screen.cells[entered_at] = entered;
+    if (left_at < screen.cells.size()) screen.cells[left_at] = left;
+    ++screen.generation;
     assert(drawn_as_by_rules(x, y) && drawn_as_by_rules(old_x, old_y));
 }
 

@@ -81,6 +81,19 @@ class TurnOrder {
         return found;
     }
 
+    // The next actor after index in the same word of the due set, or -1,
+    // for the tick and sets of the last next_due: the caller has seen that
+    // neither changed since.
+    int16_t next_due_in_word(int16_t index, [[maybe_unused]] int16_t count) const {
+        const uint64_t later = due_[static_cast<size_t>(index) >> 6] & (~uint64_t{1} << (index & 63));
+        const int16_t found = later != 0 ? static_cast<int16_t>((index & ~63) + __builtin_ctzll(later)) : int16_t{-1};
+        // Debug builds prove it against asking every actor: none found means
+        // none due up to the end of the word or of the list.
+        [[maybe_unused]] const int asked = first_due_by_asking(static_cast<int16_t>(index + 1), count, tick_);
+        assert(found == -1 ? asked > count || asked > (index | 63) : found == asked);
+        return found;
+    }
+
   private:
     void work_out(int16_t tick) {
         const CycleSets& sets = board.cycle_sets;
@@ -236,13 +249,27 @@ void run_game(bool dissolve_in) {
                 // A player whose cycle is below 1 (only a damaged world holds
                 // one) still takes every turn: otherwise no key would ever be
                 // obeyed.
-                if (index != 0 || board.actors[0].cycle >= 1) {
-                    index = turns.next_due(index, count, current_tick);
-                }
+                const bool by_sets = index != 0 || board.actors[0].cycle >= 1;
+                if (by_sets) index = turns.next_due(index, count, current_tick);
                 current_actor = index;
                 if (index <= count) {
-                    const Actor& actor = board.actors[static_cast<size_t>(index)];
-                    element_at(actor.x, actor.y).tick_handler(index);
+                    // The turns due later in the same word of the due set
+                    // follow at once for as long as a turn changes nothing
+                    // the loop goes by: the sets (an actor added or removed,
+                    // a cycle changed), current_actor, the end of play or a
+                    // pause.
+                    const uint32_t version = board.cycle_sets.version;
+                    for (;;) {
+                        const Actor& actor = board.actors[static_cast<size_t>(index)];
+                        element_at(actor.x, actor.y).tick_handler(index);
+                        if (!by_sets || current_actor != index || board.cycle_sets.version != version ||
+                            game_over || paused) {
+                            break;
+                        }
+                        index = turns.next_due_in_word(index, count);
+                        if (index < 0) break;
+                        current_actor = index;
+                    }
                 }
                 current_actor += 1;
                 if (game_over || paused) break;
