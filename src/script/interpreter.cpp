@@ -109,8 +109,9 @@ bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
             position = retry && current_char != 0 ? at : memo->turn_end;
             // Moving reads nothing of the program or the reader, so it comes
             // last, with nothing left to do after it.
-            if (steps && !blocked)
+            if (steps && !blocked) {
                 move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
+            }
             return true;
         }
         if (kind == StatementKind::command) {

@@ -59,12 +59,14 @@ const ProgramText* program_of(int16_t actor) {
     return board.actors[static_cast<size_t>(actor)].program.get();
 }
 
-// Whether the size bytes (at most 24) at a and b are the same. The label
-// searches of messages compare their key with earlier answers' for every
-// receiver; a few loads of 8 or 4 bytes (overlapping where the size is not a
-// multiple) cost less than a call of the library for a key of a few bytes.
+// Whether the size bytes (at most 24, the longest key a label search keeps)
+// at a and b are the same. The label searches of messages compare their key
+// with earlier answers' for every receiver; a few loads of 8 or 4 bytes
+// (overlapping where the size is not a multiple) cost less than a call of
+// the library for a key of a few bytes.
 bool same_bytes(const char* a, const char* b, size_t size) {
-    assert(size <= 24);
+    assert(size <= TextSearches::max_key_length);
+    static_assert(TextSearches::max_key_length <= 24);
     const auto load8 = [](const char* at) {
         uint64_t value = 0;
         std::memcpy(&value, at, sizeof value);
