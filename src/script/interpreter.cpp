@@ -29,7 +29,149 @@ bool valid_actor(int16_t actor) {
     return actor >= 0 && actor <= board.actor_count;
 }
 
+// The steps of the four fixed directions and idle, by Direction.
+constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
+constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
+static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
+              static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
+              static_cast<int>(Direction::idle) == 4);
+constexpr auto last_fixed_direction = static_cast<uint8_t>(Direction::idle);
+
+// The memo's word becomes the word last read.
+void take_word(const StatementMemo& memo, int16_t& position) {
+    position = memo.after_word;
+    current_word.assign(memo.word, memo.word_length);
+    current_char = memo.after_word_char;
+}
+
+// skip_line from position, which lies within [body, end] of a line whose end
+// a memo found: it arrives after end, having read it.
+void skip_known_line(const ProgramView& text, int16_t& position, int16_t end) {
+#ifndef NDEBUG
+    int16_t read_to = position;
+    skip_line(text, read_to);
+    const uint8_t read_char_last = current_char;
+#endif
+    if (end < text.length) {
+        position = static_cast<int16_t>(end + 1);
+        current_char = text.bytes[end];
+    } else {
+        position = static_cast<int16_t>(text.length);
+        current_char = 0;
+    }
+    // Debug builds prove the line's end against reading to it.
+    assert(position == read_to && current_char == read_char_last);
+}
+
+// Whether a push of a tile of the kind could move it (or reads a kind beyond
+// the table, as only a damaged board holds).
+bool may_give_way(ElementKind kind) {
+    return kind >= element_kind_count || element_table[kind].pushable || kind == kind_slider_ns ||
+           kind == kind_slider_ew;
+}
+
+// The usual turns of a program, run straight from the memos of its
+// statements, without setting up a ProgramRun: a movement in a fixed
+// direction (or idle) onto a free cell or one that nothing can push, #IDLE,
+// a jump to a label of the text itself, and the lines passed over between
+// them. Each does exactly what the general run does with it. The first
+// statement it does not take (a text line, any other command, a step that
+// may push, ...) it leaves untouched, for the general run to go on from
+// there with the commands counted so far. True when the turn is over.
+bool quick_turn(int16_t actor, int16_t& position, int& commands_run) {
+    // Actor 0 (the player) jumps to its labels through a message, and an
+    // index outside the list runs nothing: both are the general run's.
+    if (actor <= 0 || actor > board.actor_count) return false;
+    Actor& self = board.actors[static_cast<size_t>(actor)];
+    if (&position != &self.program_pos || self.program == nullptr) return false;
+    const ProgramView text(actor);
+    // The position is kept here until the turn is over or handed on.
+    int16_t at = position;
+    for (;;) {
+        const StatementMemo* memo = statement_memo(text, at);
+        if (memo == nullptr) break;
+        const auto kind = static_cast<StatementKind>(memo->kind);
+        if (kind == StatementKind::movement) {
+            const uint8_t direction = memo->direction;
+            if (direction > last_fixed_direction) break;
+            const int x = self.x + fixed_dx[direction];
+            const int y = self.y + fixed_dy[direction];
+            const bool steps = direction != static_cast<uint8_t>(Direction::idle);
+            const bool blocked = steps && !cell_walkable(x, y);
+            // A step onto a cell that may give way to a push is the general
+            // run's; off the grid nothing is pushed, and a push of a kind
+            // that never moves does nothing.
+            if (blocked && in_board_grid(x, y) && may_give_way(board.tiles[x][y].kind)) break;
+            current_word.assign(memo->word, memo->word_length);
+            current_char = memo->turn_end_char;
+            // "/" waits for the way to be free: the same statement runs next turn.
+            const bool retry = blocked && memo->first == '/';
+            position = retry && current_char != 0 ? at : memo->turn_end;
+            // Moving reads nothing of the program or the reader, so it comes
+            // last, with nothing left to do after it.
+            if (steps && !blocked) {
+                move_actor(actor, static_cast<int16_t>(x), static_cast<int16_t>(y));
+            }
+            return true;
+        }
+        if (kind == StatementKind::command) {
+            if (memo->command == no_command) {
+                if (memo->label < 0) break;
+                take_word(*memo, at);
+                commands_run += 1;
+                at = memo->label;
+                if (commands_run < max_commands_per_run) {
+                    // A label found in the text starts after a carriage
+                    // return, which is read as an empty line and passed.
+                    if (at > 0) {
+                        assert(at < text.length && text.bytes[at] == carriage_return);
+                        at += 1;
+                        current_char = carriage_return;
+                    }
+                    continue;
+                }
+            } else {
+                if (command_words[memo->command].meaning != Command::idle) break;
+                take_word(*memo, at);
+                commands_run += 1;
+                ++command_runs[static_cast<size_t>(Command::idle)];
+                if (at >= memo->body && at <= memo->line_end) {
+                    skip_known_line(text, at, memo->line_end);
+                } else {
+                    skip_line(text, at);
+                }
+            }
+            position = current_char == 0 ? int16_t{-1} : at;
+            return true;
+        }
+        if (kind == StatementKind::passed_over) {
+            at = memo->body;
+            skip_known_line(text, at, memo->line_end);
+        } else if (kind == StatementKind::empty_line) {
+            at = memo->body;
+            current_char = memo->first;
+        } else if (kind == StatementKind::end_of_text) {
+            current_char = 0;
+            position = -1;
+            return true;
+        } else {
+            break;  // a text line
+        }
+    }
+    position = at;
+    return false;
+}
+
+// The general run, for every turn that quick_turn hands on.
+[[gnu::noinline]] int16_t run_in_general(int16_t actor, int16_t& position,
+                                         std::string_view default_title, int commands_run) {
+    ProgramRun run(actor, position, default_title);
+    return run.run(commands_run);
+}
+
 }  // namespace
+
+bool quick_program_turns = true;
 
 void program_error(int16_t actor, std::string_view message) {
     // The program stops first: flashing the message can renumber the actor
@@ -219,9 +361,9 @@ bool ProgramRun::step(int16_t dx, int16_t dy, bool push) {
     return true;
 }
 
-int16_t ProgramRun::run() {
-    while (!gone_ && pass()) {
-    }
+int16_t ProgramRun::run(int commands_run) {
+    command_count_ = commands_run;
+    while (!gone_ && pass()) command_count_ = 0;
     return gone_ ? int16_t{-1} : actor_;
 }
 
@@ -236,7 +378,6 @@ bool ProgramRun::pass() {
     retry_ = false;
     become_ = false;
     end_of_text_ = false;
-    command_count_ = 0;
     do {
         statement();
         if (!relocate()) break;
@@ -317,28 +458,13 @@ void ProgramRun::skip_rest_of_line() {
     const int16_t at = position();
     if (!line_.known || at < line_.body || at > line_.end) {
         skip_line(text_, position());
-        return;
-    }
-#ifndef NDEBUG
-    int16_t read_to = at;
-    skip_line(text_, read_to);
-    const uint8_t read_char_last = current_char;
-#endif
-    if (line_.end < text_.length) {
-        position() = static_cast<int16_t>(line_.end + 1);
-        current_char = text_.bytes[line_.end];
     } else {
-        position() = static_cast<int16_t>(text_.length);
-        current_char = 0;
+        skip_known_line(text_, position(), line_.end);
     }
-    // Debug builds prove the line's end against reading to it.
-    assert(position() == read_to && current_char == read_char_last);
 }
 
 void ProgramRun::take_word(const StatementMemo& memo) {
-    position() = memo.after_word;
-    current_word.assign(memo.word, memo.word_length);
-    current_char = memo.after_word_char;
+    yeb::take_word(memo, position());
 }
 
 void ProgramRun::movement(const StatementMemo& memo) {
@@ -351,13 +477,7 @@ void ProgramRun::movement(const StatementMemo& memo) {
     if (direction == a_modifier) {
         valid = parse_direction(actor_, position(), dx, dy);
     } else if (direction != no_direction) {
-        // The four fixed directions and idle come from a table.
-        constexpr int16_t fixed_dx[] = {0, 0, 1, -1, 0};
-        constexpr int16_t fixed_dy[] = {-1, 1, 0, 0, 0};
-        static_assert(static_cast<int>(Direction::north) == 0 && static_cast<int>(Direction::south) == 1 &&
-                      static_cast<int>(Direction::east) == 2 && static_cast<int>(Direction::west) == 3 &&
-                      static_cast<int>(Direction::idle) == 4);
-        if (direction <= static_cast<uint8_t>(Direction::idle)) {
+        if (direction <= last_fixed_direction) {
             dx = fixed_dx[direction];
             dy = fixed_dy[direction];
         } else {
@@ -446,8 +566,9 @@ bool ProgramRun::show_text() {
 }
 
 int16_t run_program(int16_t actor, int16_t& position, std::string_view default_title) {
-    ProgramRun run(actor, position, default_title);
-    return run.run();
+    int commands_run = 0;
+    if (quick_program_turns && quick_turn(actor, position, commands_run)) return actor;
+    return run_in_general(actor, position, default_title, commands_run);
 }
 
 }  // namespace yeb

@@ -24,6 +24,12 @@ constexpr int max_commands_per_run = 33;
 // (--command-log), so that a test can tell which commands a run executed.
 extern std::array<uint32_t, command_words.size()> command_runs;
 
+// Whether run_program takes the usual statements (a fixed movement, #IDLE, a
+// jump to a label of the text) straight from their memos, without setting up
+// the general run, which does the same with every statement. On, except in
+// the tests that compare the two.
+extern bool quick_program_turns;
+
 // Runs one turn of actor's program from position (the actor's own
 // program_pos). default_title names the window when the program has no name
 // line ("Interaction" for objects, "Scroll" for scrolls).

@@ -59,6 +59,36 @@ const ProgramText* program_of(int16_t actor) {
     return board.actors[static_cast<size_t>(actor)].program.get();
 }
 
+// Whether the size bytes (at most 24, the longest key a label search keeps)
+// at a and b are the same. The label searches of messages compare their key
+// with earlier answers' for every receiver; a few loads of 8 or 4 bytes
+// (overlapping where the size is not a multiple) cost less than a call of
+// the library for a key of a few bytes.
+bool same_bytes(const char* a, const char* b, size_t size) {
+    assert(size <= TextSearches::max_key_length);
+    static_assert(TextSearches::max_key_length <= 24);
+    const auto load8 = [](const char* at) {
+        uint64_t value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    const auto load4 = [](const char* at) {
+        uint32_t value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    if (size >= 8) {
+        if (load8(a) != load8(b)) return false;
+        if (size > 16 && load8(a + 8) != load8(b + 8)) return false;
+        return load8(a + size - 8) == load8(b + size - 8);
+    }
+    if (size >= 4) return load4(a) == load4(b) && load4(a + size - 4) == load4(b + size - 4);
+    for (size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The character that ended a word or number is read again next time.
 void step_back(int16_t& position) {
     if (position > 0) position -= 1;
@@ -283,6 +313,10 @@ void read_statement(const ProgramView& text, int16_t start, StatementMemo& memo)
     memo.word_length = static_cast<uint8_t>(size);
     const std::string_view word(memo.word, size);
     if (c != '#') {
+        int16_t end = position;
+        memo.turn_end_char = text.next(end);
+        if (memo.turn_end_char != carriage_return && end > 0) end -= 1;
+        memo.turn_end = memo.turn_end_char == 0 ? int16_t{-1} : end;
         if (find_language_word(modifier_words, word) != nullptr) {
             memo.direction = a_modifier;
         } else if (const LanguageWord<Direction>* entry = find_language_word(direction_words, word)) {
@@ -453,7 +487,7 @@ int16_t find_in_program(int16_t actor, std::string_view text) {
     TextSearches& searches = owner->searches;
     for (const TextSearches::Answer& answer : searches.answers) {
         if (answer.key_length == text_size && answer.readable_length == program.length &&
-            same_word(std::string_view(answer.key, answer.key_length), text)) {
+            same_bytes(answer.key, text.data(), text.size())) {
             return answer.found;
         }
     }

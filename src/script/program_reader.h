@@ -194,10 +194,16 @@ std::string read_rest_of_line(int16_t actor, int16_t& position);
 //   command     for "#", its index in command_words, or no_command;
 //   direction   for "/" and "?", the Direction it names, a_modifier, or
 //               no_direction;
+//   turn_end, turn_end_char
+//               for "/" and "?", the position and current_char a movement
+//               in a fixed direction leaves when it ends the turn: the
+//               character after the word is read and stepped back onto
+//               unless it is a carriage return (a second movement on the
+//               line runs next turn); a 0 there stops the program (-1);
 //   label       for "#" and a word naming no command and no target (a jump
-//               to a label of the text itself): where that label's line
-//               starts, 0 for RESTART, -1 when the text has none; otherwise
-//               not_a_jump.
+//               to a label of the text itself): where the carriage return
+//               before that label's line is, 0 for RESTART, -1 when the
+//               text has none; otherwise not_a_jump.
 enum class StatementKind : uint8_t { command, movement, passed_over, empty_line, end_of_text, text };
 constexpr uint8_t no_command = 0xFF;
 constexpr uint8_t no_direction = 0xFF;

@@ -18,8 +18,10 @@ class ProgramRun {
   public:
     ProgramRun(int16_t actor, int16_t& position, std::string_view default_title);
 
-    // Runs the turn; the actor's final index, or -1 when it has gone.
-    int16_t run();
+    // Runs the turn, the first pass having run commands_run commands before
+    // it started at the position; the actor's final index, or -1 when it has
+    // gone.
+    int16_t run(int commands_run);
 
   private:
     // What a command leaves for the rest of its line.

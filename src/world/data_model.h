@@ -141,12 +141,14 @@ struct alignas(64) StatementMemo {
     int16_t line_end = 0;
     int16_t after_word = 0;
     int16_t label = -1;
+    int16_t turn_end = 0;
     uint8_t first = 0;
     uint8_t kind = 0;
     uint8_t after_word_char = 0;
     uint8_t command = 0;
     uint8_t direction = 0;
     uint8_t word_length = 0;
+    uint8_t turn_end_char = 0;
     char word[max_word_length]{};
     bool operator==(const StatementMemo&) const = default;
 };

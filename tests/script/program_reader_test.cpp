@@ -249,6 +249,25 @@ TEST_F(ProgramReaderTest, FindsLabelsAsWholeNames) {
     EXPECT_EQ(find_in_program(at_end, "\r:loops"), -1);
 }
 
+// The answers a text keeps for its label searches are told apart by the
+// whole key: a key that differs from a kept one in any single byte is
+// searched for, at every length a kept key can have and one beyond.
+TEST_F(ProgramReaderTest, KeptLabelSearchesTellKeysApartByEveryByte) {
+    for (size_t size = 3; size <= 25; ++size) {
+        const std::string label(size - 2, 'K');
+        const std::string key = "\r:" + label;
+        const int16_t object = add_object(10, 10, "x" + key + "\r#end\r");
+        ASSERT_EQ(find_in_program(object, key), 1) << size;
+        for (size_t at = 0; at < size; ++at) {
+            std::string other = key;
+            other[at] = '#';
+            EXPECT_EQ(find_in_program(object, other), -1) << size << " " << at;
+            EXPECT_EQ(find_in_program(object, key), 1) << size << " " << at;
+        }
+        remove_actor(object);
+    }
+}
+
 TEST_F(ProgramReaderTest, NameKeysKeepLettersAndDigits) {
     EXPECT_EQ(name_key("Spinning gun"), "SPINNINGGUN");
     EXPECT_EQ(name_key("Slider (NS)"), "SLIDERNS");
@@ -413,8 +432,9 @@ TEST_F(ProgramReaderTest, ReadingAtOnceMatchesReadingCharacterByCharacter) {
 // A statement's memo holds what the reader reads at the statement's start,
 // one read after another: the label lines passed over, the first character,
 // the line's end, the word after "#", "/" or "?" (THEN passed over after
-// "#"), what it names and where a jump's label is; from every start, in
-// texts of statements, labels, words and stray characters, a declared
+// "#"), what it names, where a jump's label is and where a movement ends
+// its turn; from every start, in texts of statements, labels, words and
+// stray characters, a declared
 // length shorter than the block included. Asked twice, the memo kept with
 // the text says the same.
 TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
@@ -477,6 +497,11 @@ TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
                 }
                 EXPECT_EQ(memo.label, label) << where;
             } else {
+                int16_t end = word_position;
+                read_char(object, end);
+                if (current_char != carriage_return && end > 0) end -= 1;
+                EXPECT_EQ(memo.turn_end_char, current_char) << where;
+                EXPECT_EQ(memo.turn_end, current_char == 0 ? -1 : end) << where;
                 const LanguageWord<Direction>* direction = find_language_word(direction_words, word);
                 const uint8_t expected = find_language_word(modifier_words, word) != nullptr ? a_modifier
                                          : direction != nullptr ? static_cast<uint8_t>(direction->meaning)
