@@ -175,6 +175,39 @@ namespace {
     draw_move_by_rules(i, old_x, old_y, x, y);
 }
 
+// The coordinates of a cell from its index into the grids of the board.
+int16_t x_of(size_t cell) { return static_cast<int16_t>(cell / board_grid_height); }
+int16_t y_of(size_t cell) { return static_cast<int16_t>(cell % board_grid_height); }
+
+// For each cell of the grids of the board, by its index, the index of the
+// screen cell a move draws it on: (x - 1, y - 1), or screen_cell_none where
+// that lies outside the screen (cells of the edge ring).
+constexpr uint16_t screen_cell_none = 0xFFFF;
+struct ScreenCells {
+    uint16_t of[board_grid_width * board_grid_height];
+};
+constexpr ScreenCells make_screen_cells() {
+    ScreenCells table{};
+    for (int x = 0; x < board_grid_width; ++x) {
+        for (int y = 0; y < board_grid_height; ++y) {
+            const int at = (y - 1) * screen_width + (x - 1);
+            table.of[x * board_grid_height + y] =
+                at >= 0 && at < screen_width * screen_height ? static_cast<uint16_t>(at) : screen_cell_none;
+        }
+    }
+    return table;
+}
+constexpr ScreenCells screen_cells = make_screen_cells();
+
+// The ends of a move that the usual one leaves to the rules, by the indices
+// of the cells into the grids, so that the usual move keeps no coordinates.
+[[gnu::noinline]] void draw_move_between(int16_t i, size_t from, size_t to) {
+    draw_move_by_rules(i, x_of(from), y_of(from), x_of(to), y_of(to));
+}
+[[gnu::noinline, gnu::cold]] void finish_move_from_shared(int16_t i, size_t from, size_t to) {
+    finish_move_from_shared_cell(i, x_of(from), y_of(from), x_of(to), y_of(to));
+}
+
 // What draw_tile shows on a lit board for a tile that is empty, has no draw
 // handler or is an object (whose glyph is that of the lowest actor on its
 // cell, as draw_object finds it), without calling anything; false for every
@@ -215,19 +248,22 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     // Creatures and objects move on most of their turns, so each of the two
     // cells is reached once, through its index into the grids of the board,
     // and the usual move (a lit board, cells drawn without the rules) calls
-    // nothing: every other case ends in a call that finishes the move.
+    // nothing: every other case ends in a call that finishes the move. The
+    // order of the reads and writes is the one the compiler keeps the fewest
+    // values of.
     Actor& actor = board.actors[i];
-    const int16_t old_x = actor.x;
-    const int16_t old_y = actor.y;
     assert(static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height);
-    const int from = old_x * board_grid_height + old_y;
-    const int to = x * board_grid_height + y;
+    const size_t from = size_t{actor.x} * board_grid_height + actor.y;
+    const size_t to = static_cast<size_t>(x) * board_grid_height + static_cast<size_t>(y);
     Tile* const tiles = &board.tiles[0][0];
     CellActors* const cells = &board.cell_actors[0][0];
     const Tile source = tiles[from];
     const Tile target = tiles[to];
     const Tile old_under = actor.under;
     actor.under = target;
+    actor.x = static_cast<uint8_t>(x);
+    actor.y = static_cast<uint8_t>(y);
+    ++board.actor_changes;
 
     uint8_t colour = 0;
     if (source.kind == kind_player) {
@@ -239,16 +275,13 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     }
     tiles[to] = Tile{source.kind, colour};
     tiles[from] = old_under;
-    actor.x = static_cast<uint8_t>(x);
-    actor.y = static_cast<uint8_t>(y);
-    ++board.actor_changes;
 
     // The map: the actor leaves its cell, then enters the new one (the same
     // cell, for a move that stays, is left as it was).
     cells[from].count -= 1;
     if (cells[from].lowest == i) {
         if (cells[from].count != 0) {
-            finish_move_from_shared_cell(i, old_x, old_y, x, y);
+            finish_move_from_shared(i, from, to);
             return;
         }
         cells[from].lowest = CellActors::none;
@@ -262,17 +295,15 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     ScreenCell left;
     if (board.settings.is_dark || !lit_cell_of(tiles[to], cells[to], entered) ||
         !lit_cell_of(tiles[from], cells[from], left)) {
-        draw_move_by_rules(i, old_x, old_y, x, y);
+        draw_move_between(i, from, to);
         return;
     }
-    // Every cell of the playfield lies on the screen; the edge ring does not.
-    // One change of the screen, counted once.
-    const auto entered_at = static_cast<unsigned>((y - 1) * screen_width + x - 1);
-    const auto left_at = static_cast<unsigned>((old_y - 1) * screen_width + old_x - 1);
-    if (entered_at < screen.cells.size()) screen.cells[entered_at] = entered;
-    if (left_at < screen.cells.size()) screen.cells[left_at] = left;
+    const unsigned entered_at = screen_cells.of[to];
+    const unsigned left_at = screen_cells.of[from];
+    if (entered_at != screen_cell_none) screen.cells[entered_at] = entered;
+    if (left_at != screen_cell_none) screen.cells[left_at] = left;
     ++screen.generation;
-    assert(drawn_as_by_rules(x, y) && drawn_as_by_rules(old_x, old_y));
+    assert(drawn_as_by_rules(x, y) && drawn_as_by_rules(x_of(from), y_of(from)));
 }
 
 bool erase_tile_at(int16_t x, int16_t y) {
