@@ -52,12 +52,22 @@ int choose_program_finding(const std::vector<ProgramFinding>& findings) {
         append_notice_text(parts, "Line " + std::to_string(finding.line) + ": " + finding.message,
                            link_text_width);
         for (size_t i = 0; i < parts.size(); ++i) {
-            append_window_line(window, i == 0 ? "!" + std::to_string(finding.line) + ";" + parts[i]
-                                              : std::string(continued) + parts[i]);
+            // Built piece by piece: "!" + a string trips a false overlap
+            // warning of GCC 12.
+            std::string line(i == 0 ? "!" : continued);
+            if (i == 0) {
+                line += std::to_string(finding.line);
+                line += ';';
+            }
+            line += parts[i];
+            append_window_line(window, line);
         }
     }
     append_window_line(window, "");
-    append_window_line(window, "!" + std::string(keep_label) + ";Keep the program as it is");
+    std::string keep_line = "!";
+    keep_line += keep_label;
+    keep_line += ";Keep the program as it is";
+    append_window_line(window, keep_line);
     window.current_line = 3;  // the first finding
     open_window(window);
     run_text_window(window, true, false);

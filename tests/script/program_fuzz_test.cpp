@@ -193,13 +193,18 @@ TEST_F(ProgramFuzzTest, QuickTurnsDoWhatTheGeneralRunDoes) {
                     for (const int value :
                          {int{actor.x}, int{actor.y}, int{actor.program_pos}, int{actor.step_x},
                           int{actor.step_y}, int{actor.cycle}}) {
-                        line += " " + std::to_string(value);
+                        line += ' ';
+                        line += std::to_string(value);
                     }
                 }
-                line += " char " + std::to_string(current_char) + " word " +
-                        std::string(current_word.view());
-                line += " random " + std::to_string(random_detail::state);
-                line += " message " + board.settings.message.str();
+                line += " char ";
+                line += std::to_string(current_char);
+                line += " word ";
+                line += current_word.view();
+                line += " random ";
+                line += std::to_string(random_detail::state);
+                line += " message ";
+                line += board.settings.message.str();
                 uint32_t runs = 0;
                 for (const uint32_t count : command_runs) runs = runs * 31 + count;
                 line += " commands " + std::to_string(runs);

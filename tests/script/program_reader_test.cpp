@@ -476,7 +476,9 @@ TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
             skip_line(object, line_position);
             const bool ends_in_text = memo.line_end < length;
             EXPECT_EQ(line_position, ends_in_text ? memo.line_end + 1 : length) << where;
-            if (ends_in_text) EXPECT_EQ(current_char, program_byte(object, memo.line_end)) << where;
+            if (ends_in_text) {
+                EXPECT_EQ(current_char, program_byte(object, memo.line_end)) << where;
+            }
 
             if (first != '#' && first != '/' && first != '?') continue;
             int16_t word_position = body;
@@ -508,7 +510,9 @@ TEST_F(ProgramReaderTest, AStatementMemoHoldsWhatReadingTheStatementReads) {
                                                                 : no_direction;
                 EXPECT_EQ(memo.direction, expected) << where;
             }
-            if (kept != nullptr) EXPECT_EQ(statement_memo(view, start), kept) << where;
+            if (kept != nullptr) {
+                EXPECT_EQ(statement_memo(view, start), kept) << where;
+            }
         }
         remove_actor(object);
     }

@@ -335,7 +335,9 @@ TEST_F(ActorsTest, TheSetsByCycleAlwaysMatchTheList) {
                 set_actor_cycle(static_cast<int16_t>(std::rand() % (board.actor_count + 1)), cycle);
                 break;
         }
-        if (changes) ASSERT_NE(board.cycle_sets.version, version) << "step " << step;
+        if (changes) {
+            ASSERT_NE(board.cycle_sets.version, version) << "step " << step;
+        }
         check(step);
     }
     ASSERT_TRUE(pack_board());
