@@ -207,8 +207,12 @@ TEST_F(ProgramFuzzTest, QuickTurnsDoWhatTheGeneralRunDoes) {
                 line += board.settings.message.str();
                 uint32_t runs = 0;
                 for (const uint32_t count : command_runs) runs = runs * 31 + count;
-                line += " commands " + std::to_string(runs);
-                for (const auto& flag : world_state.flags) line += " " + flag.str();
+                line += " commands ";
+                line += std::to_string(runs);
+                for (const auto& flag : world_state.flags) {
+                    line += ' ';
+                    line += flag.str();
+                }
                 uint64_t drawn = 14695981039346656037u;
                 for (const ScreenCell& cell : screen.cells) {
                     drawn = (drawn ^ cell.character ^ (cell.attribute << 8)) * 1099511628211u;
