@@ -136,9 +136,18 @@ void set_actor_cycle(int16_t i, int16_t cycle) {
 
 namespace {
 
-// The drawing at the end of a move by every rule: both cells, the one entered
-// first, then the torch light when the player moves on a dark board.
-[[gnu::noinline]] void draw_move_by_rules(int16_t i, int16_t old_x, int16_t old_y, int16_t x, int16_t y) {
+// The coordinates of a cell from its index into the grids of the board.
+int16_t x_of(size_t cell) { return static_cast<int16_t>(cell / board_grid_height); }
+int16_t y_of(size_t cell) { return static_cast<int16_t>(cell % board_grid_height); }
+
+// The drawing at the end of a move by every rule, between the cells of those
+// indices into the board's grids: both cells, the one entered first, then the
+// torch light when the player moves on a dark board.
+[[gnu::noinline]] void draw_move_by_rules(int16_t i, size_t from, size_t to) {
+    const int16_t old_x = x_of(from);
+    const int16_t old_y = y_of(from);
+    const int16_t x = x_of(to);
+    const int16_t y = y_of(to);
     draw_tile(x, y);
     draw_tile(old_x, old_y);
 
@@ -165,19 +174,13 @@ namespace {
 // The end of a move whose actor was the lowest of several on the cell it
 // left: the map names the next of them there, then takes the actor in on its
 // new cell, and the move is drawn.
-[[gnu::noinline, gnu::cold]] void finish_move_from_shared_cell(int16_t i, int16_t old_x, int16_t old_y,
-                                                               int16_t x, int16_t y) {
-    CellActors& left = board.cell_actors[old_x][old_y];
-    left.lowest = next_actor_on_cell(i, old_x, old_y);
-    CellActors& entered = board.cell_actors[x][y];
-    entered.count += 1;
-    if (i < entered.lowest) entered.lowest = static_cast<uint8_t>(i);
-    draw_move_by_rules(i, old_x, old_y, x, y);
+[[gnu::noinline, gnu::cold]] void finish_move_from_shared_cell(int16_t i, size_t from, size_t to) {
+    CellActors* const cells = &board.cell_actors[0][0];
+    cells[from].lowest = next_actor_on_cell(i, x_of(from), y_of(from));
+    cells[to].count += 1;
+    if (i < cells[to].lowest) cells[to].lowest = static_cast<uint8_t>(i);
+    draw_move_by_rules(i, from, to);
 }
-
-// The coordinates of a cell from its index into the grids of the board.
-int16_t x_of(size_t cell) { return static_cast<int16_t>(cell / board_grid_height); }
-int16_t y_of(size_t cell) { return static_cast<int16_t>(cell % board_grid_height); }
 
 // For each cell of the grids of the board, by its index, the index of the
 // screen cell a move draws it on: (x - 1, y - 1), or screen_cell_none where
@@ -198,15 +201,6 @@ constexpr ScreenCells make_screen_cells() {
     return table;
 }
 constexpr ScreenCells screen_cells = make_screen_cells();
-
-// The ends of a move that the usual one leaves to the rules, by the indices
-// of the cells into the grids, so that the usual move keeps no coordinates.
-[[gnu::noinline]] void draw_move_between(int16_t i, size_t from, size_t to) {
-    draw_move_by_rules(i, x_of(from), y_of(from), x_of(to), y_of(to));
-}
-[[gnu::noinline, gnu::cold]] void finish_move_from_shared(int16_t i, size_t from, size_t to) {
-    finish_move_from_shared_cell(i, x_of(from), y_of(from), x_of(to), y_of(to));
-}
 
 // What draw_tile shows on a lit board for a tile that is empty, has no draw
 // handler or is an object (whose glyph is that of the lowest actor on its
@@ -248,9 +242,9 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     // Creatures and objects move on most of their turns, so each of the two
     // cells is reached once, through its index into the grids of the board,
     // and the usual move (a lit board, cells drawn without the rules) calls
-    // nothing: every other case ends in a call that finishes the move. The
-    // order of the reads and writes is the one the compiler keeps the fewest
-    // values of.
+    // nothing: every other case ends in a call that finishes the move, given
+    // the two indices, so that the move keeps no coordinates. The order of
+    // the reads and writes is the one the compiler keeps the fewest values of.
     Actor& actor = board.actors[i];
     assert(static_cast<unsigned>(x) < board_grid_width && static_cast<unsigned>(y) < board_grid_height);
     const size_t from = size_t{actor.x} * board_grid_height + actor.y;
@@ -281,7 +275,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     cells[from].count -= 1;
     if (cells[from].lowest == i) {
         if (cells[from].count != 0) {
-            finish_move_from_shared(i, from, to);
+            finish_move_from_shared_cell(i, from, to);
             return;
         }
         cells[from].lowest = CellActors::none;
@@ -295,7 +289,7 @@ void move_actor(int16_t i, int16_t x, int16_t y) {
     ScreenCell left;
     if (board.settings.is_dark || !lit_cell_of(tiles[to], cells[to], entered) ||
         !lit_cell_of(tiles[from], cells[from], left)) {
-        draw_move_between(i, from, to);
+        draw_move_by_rules(i, from, to);
         return;
     }
     const unsigned entered_at = screen_cells.of[to];
